@@ -1,0 +1,152 @@
+// The setup engine: frame window, script symbols and lists, INF reading,
+// the setup log, message boxes, detection, the copy list and file changes,
+// program groups, the modeless dialog host, billboards and uninstall data.
+//
+// This is the one header through which the setup script reaches the engine.
+// True is nonzero. Cb-calls return the length of the full result; a result of
+// at least the buffer size means that the text did not fit (the buffer then
+// holds as much as fits, terminated).
+#pragma once
+
+#include <windows.h>
+
+// ---------------------------------------------------------------------------
+// Frame
+// ---------------------------------------------------------------------------
+
+// Starts the engine. Takes the engine's own switches from the command line
+// (see docs/ARCHITECTURE.md): /ADMIN, /ANSWERS=<file>, /TRACE=<file>,
+// /INF=<file>. Sets STF_SRCDIR, STF_CWDDIR (the program's directory, with a
+// trailing backslash), STF_SRCINFPATH and STF_MODE. Returns 1 when the
+// frame is up, 0 on failure, -1 when the command line asked for the usage
+// text only (shown, nothing else happens).
+int InitializeFrame(LPCSTR commandLine);
+BOOL FInitializeInstall(HINSTANCE instance, HWND frame);
+HINSTANCE HinstFrame();
+HWND HwndFrame();
+BOOL FSetAbout(LPCSTR title, LPCSTR text);
+HCURSOR HShowWaitCursor();
+BOOL FRestoreCursor(HCURSOR token);
+void TerminateFrame();
+void TerminateInstall();
+
+// ---------------------------------------------------------------------------
+// Script symbols and lists (names compare without regard to case)
+// ---------------------------------------------------------------------------
+
+BOOL FSetSymbolValue(LPCSTR name, LPCSTR value);
+BOOL FRemoveSymbol(LPCSTR name);
+int CbGetSymbolValue(LPCSTR name, LPSTR buffer, int size);
+BOOL FAddListItem(LPCSTR list, LPCSTR item);
+unsigned UsGetListLength(LPCSTR list);
+// index counts from 1
+int CbGetListItem(LPCSTR list, unsigned index, LPSTR buffer, int size);
+// The list becomes the given field of every line of the section.
+BOOL FMakeListInfSectionField(LPCSTR list, LPCSTR section, int field);
+
+// ---------------------------------------------------------------------------
+// INF
+//
+// Dialect: "[name]" section headers; lines of comma-separated fields counted
+// from 0, optionally behind a key ("key" = or key =); field 1 names the file,
+// field 15 holds its size in bytes. Lines starting with ';' are comments.
+// ---------------------------------------------------------------------------
+
+BOOL FOpenInf(LPCSTR path, int mode, int reserved);
+// -1 when the section, the key or the field is absent.
+int CbGetInfSectionKeyField(LPCSTR section, LPCSTR key, int field, LPSTR buffer, int size);
+
+// ---------------------------------------------------------------------------
+// Log (one line a write, CR LF ended; mode 1 appends, 0 starts a new file)
+// ---------------------------------------------------------------------------
+
+BOOL FOpenLogFile(LPCSTR path, int mode);
+BOOL FCloseLogFile();
+BOOL FWriteToLogFile(LPCSTR text, int newLine);
+
+// ---------------------------------------------------------------------------
+// Message boxes and error reports
+// ---------------------------------------------------------------------------
+
+// A Windows message box over the frame; returns the button id. With an
+// answer file (/ANSWERS=) the box is answered from it.
+int DoMsgBox(LPCSTR text, LPCSTR caption, UINT flags);
+// Reports a failed engine or system operation by name; returns the choice
+// the user made (always 0: the script is to give up).
+int EercErrorHandler(int grc, int mode, LPCSTR operation, LPCSTR extra1, LPCSTR extra2);
+
+// ---------------------------------------------------------------------------
+// Detection
+// ---------------------------------------------------------------------------
+
+BOOL FValidPath(LPCSTR path);
+BOOL FDoesFileExist(LPCSTR path, int mode);
+BOOL FDirExists(LPCSTR path);
+BOOL FIsDirWritable(LPCSTR path);
+// Free bytes on the drive (1 for A). 2 GB or more come back negative
+// (the most negative value), never as a truncated positive count.
+LONG LcbFreeDrive(int drive);
+int CbGetEnvVariableValue(LPCSTR name, LPSTR buffer, int size);
+// Dotted version of the file's version resource; empty when it has none.
+int CbGetVersionOfFile(LPCSTR path, LPSTR buffer, int size);
+// Full path of file in the first directory of the variable's list that holds it.
+int CbFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size);
+// Full path of file anywhere below the directory; empty when not found.
+int CbFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size);
+BOOL GetTypeFaceNameFromTTF(LPCSTR file, LPSTR buffer, int size);
+
+// ---------------------------------------------------------------------------
+// Copy list and file changes
+// ---------------------------------------------------------------------------
+
+void ResetCopyList();
+BOOL FAddSectionFilesToCopyList(LPCSTR section, LPCSTR source, LPCSTR target);
+BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPCSTR target);
+void SetSizeCheckMode(int mode);
+void ProSetPos(int x, int y);
+
+enum { grcOkay = 0, grcUserQuit = 48, grcCopyFailed = 1 };
+// Copies the copy list: 0 done, 48 the user cancelled, else failed.
+int GrcCopyFilesInCopyList(HINSTANCE instance);
+
+// Copy modes: bit 2 (value 2) overwrites an existing target; bit 4 (value 4)
+// makes a failure fatal for the caller. flag 1 records the copy for uninstall.
+BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag);
+// 0 on failure (the file exists and could not be removed); else nonzero.
+int YnrcRemoveFile(LPCSTR path, int mode);
+// Creates the directory and its parents; mode 1 records new ones for uninstall.
+BOOL FCreateDir(LPCSTR path, int mode);
+// Makes the file and the section when needed.
+BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, int mode);
+BOOL FCreateProgManGroup(LPCSTR name, LPCSTR file, int mode);
+BOOL FCreateProgManItem(LPCSTR group, LPCSTR title, LPCSTR command, int mode);
+
+// ---------------------------------------------------------------------------
+// Dialog host and billboards
+// ---------------------------------------------------------------------------
+
+// Private messages the host sends to the procedures of its dialogs.
+enum : UINT {
+    WM_ENGINE_REFRESH = WM_USER + 0x800C,     // 0x840C
+    WM_ENGINE_REACTIVATE = WM_USER + 0x8011,  // 0x8411
+};
+
+// Shows dialog template `templateId` of `module` as a modeless child of the
+// frame, run by the exported procedure named `procedure`, and waits until the
+// procedure calls ReactivateSetupScript. A repeat call for the dialog that is
+// open reactivates it (WM_ENGINE_REACTIVATE) and waits again.
+BOOL FDoDialogExt(HWND frame, LPCSTR module, int templateId, LPCSTR procedure,
+                  LPCSTR helpModule, int helpId, LPCSTR helpProcedure);
+void ReactivateSetupScript();
+BOOL FKillNDialogs(unsigned count);
+BOOL FClearBillboardList();
+BOOL FAddToBillboardList(LPCSTR module, int templateId, LPCSTR procedure, long duration);
+
+// ---------------------------------------------------------------------------
+// Uninstall data
+// ---------------------------------------------------------------------------
+
+// Writes the sections Files, Dirs, Progman Groups and Progman Items.
+BOOL FStoreUninstallData(LPCSTR recordPath);
+// Removes what those sections of the record list.
+BOOL FUninstall(LPCSTR recordPath, int mode);
