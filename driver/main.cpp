@@ -1,2 +1,8 @@
+// The Windows entry point of setup.exe.
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+
+#include "driver/sequence.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    return SetupMain(instance, commandLine);
+}

@@ -1,0 +1,65 @@
+// The completion step: the readme question or the final notice.
+#include "driver/completion.h"
+
+#include <shellapi.h>
+
+#include "driver/error_report.h"
+#include "driver/messages.h"
+#include "driver/settings.h"
+#include "driver/state.h"
+#include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/utils.h"
+#include "resources/resource.h"
+#include "uninstall/install_record.h"
+
+namespace {
+
+bool g_finishing = false;
+
+}  // namespace
+
+bool ReadmeExists(LPCSTR name) { return IsExistingFile(JoinPath(NetworkDirectory(), name), 0); }
+
+void ShowReadme(LPCSTR directory) {
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_SHOWING_README);
+    char name[261] = "";
+    CbGetInfSectionKeyField("@Always", "Readme", 1, name, sizeof name);
+    ShellExecuteA(HwndFrame(), "open", JoinPath(directory, name), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void FinishSetup() {
+    if (g_finishing) return;
+    g_finishing = true;
+
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_QUITTING, SettingTitle());
+    if (!CompletionFlag()) {
+        LogSetupMessage(MSG_NOT_COMPLETED);
+        ErrorHandler(kErrorUserQuit);
+    }
+
+    char readme[261];
+    CheckedGetInfSectionKeyField("@Always", "Readme", readme, sizeof readme);
+    char text[512];
+    if (ReadmeExists(readme) && !IsAdminMode()) {
+        FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_REBOOT_README : MSG_COMPLETE_README);
+        WriteSetupLog(text);
+        if (DoMsgBox(text, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            LogSetupMessage(MSG_ANSWER_YES);
+            ShowReadme(NetworkDirectory());
+        } else {
+            LogSetupMessage(MSG_ANSWER_NO);
+        }
+    } else {
+        FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_REBOOT : MSG_COMPLETE);
+        WriteSetupLog(text);
+        if (IsAdminMode()) {
+            WriteAdministratorStatus("Success", nullptr);
+        } else {
+            DoMsgBox(text, SettingTitle(), MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    FinishInstallRecord();
+}

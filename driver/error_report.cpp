@@ -1,0 +1,67 @@
+// The script error handler's report: the log lines, the box or the
+// administrator status; and the shut-down that ends every run.
+#include "driver/error_report.h"
+
+#include "driver/messages.h"
+#include "driver/settings.h"
+#include "driver/state.h"
+#include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/utils.h"
+#include "resources/resource.h"
+#include "selection/ctl3d.h"
+#include "driver/sequence.h"
+#include "uninstall/install_record.h"
+
+namespace {
+
+void ReportScriptError(int code) {
+    char codeText[16];
+    wsprintfA(codeText, "%d", code);
+    WriteSetupLogBlank();
+    WriteSetupLog(SetupMessage(MSG_ERROR_HANDLER_INVOKED, codeText, "Unknown error"));
+
+    if (code == kErrorUserQuit) {
+        char text[512];
+        FormatSetupMessage(text, sizeof text, MSG_TERMINATED_PREMATURELY);
+        WriteSetupLog(text);
+        if (IsAdminMode()) {
+            WriteAdministratorStatus("Cancel", nullptr);
+        } else {
+            DoMsgBox(text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
+        }
+        return;
+    }
+
+    char systemError[256];
+    FormatSetupMessage(systemError, sizeof systemError, MSG_SETUP_SYSTEM_ERROR);
+    LogShowError(MSG_SETUP_NOT_COMPLETE, systemError, "");
+    if (IsAdminMode()) WriteAdministratorStatus("Error", systemError);
+}
+
+void ShutDownForExit() {
+    Ctl3dStop(SetupInstance());
+    ShutDownEngine();
+}
+
+}  // namespace
+
+void WriteAdministratorStatus(const char* status, const char* errorText) {
+    char path[MAX_PATH + 16];
+    WindowsDirectoryWithDrive(path, MAX_PATH);
+    AppendBounded(path, sizeof path, "rvssetup.ini");
+    CheckedCreateIniKeyValue(path, "stnsetup", "Status", status, 1024);
+    if (errorText) {
+        char quoted[260];
+        FormatBounded(quoted, sizeof quoted, "\"%s\"", errorText);
+        CheckedCreateIniKeyValue(path, "stnsetup", "Error", quoted, 1024);
+    }
+}
+
+void InstallScriptErrorHooks() {
+    ScriptErrorHooks hooks;
+    hooks.report = ReportScriptError;
+    hooks.exitStep = FinishInstallRecord;
+    hooks.shutDown = ShutDownForExit;
+    SetScriptErrorHooks(hooks);
+}

@@ -1,0 +1,9 @@
+// What the script error handler reports, and what ends with the process.
+#pragma once
+
+// Registers the report, the exit step and the shut-down with the engine's
+// error handler. Called first thing at start-up.
+void InstallScriptErrorHooks();
+
+// "Status" (and "Error") in <Windows>\rvssetup.ini, section "stnsetup".
+void WriteAdministratorStatus(const char* status, const char* errorText);

@@ -1,0 +1,110 @@
+// Numbered messages, the setup log wrappers and the setup-error boxes.
+#include "driver/messages.h"
+
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "engine/checked.h"
+#include "engine/engine.h"
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+bool g_logOpen = false;
+char g_lastMessage[512];
+
+enum : UINT {
+    kMsgSetupErrorCaption = 32,  // "Setup Error"
+    kMsgSetupErrorLogFormat = 33,  // "Error:  %s"
+};
+
+HINSTANCE MessageInstance() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
+
+// Loads a message text of at most `most` characters; false when it has none.
+bool LoadMessage(UINT number, char* out, int most) {
+    out[0] = '\0';
+    return LoadStringA(MessageInstance(), number, out, most + 1) > 0;
+}
+
+// wsprintfA formatting bounded by the real buffer: the arguments are all
+// strings, taken in order; unused ones are ignored by the format.
+void FormatInto(char* out, int size, const char* format, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
+    if (size <= 0) return;
+    out[0] = '\0';
+    wnsprintfA(out, size, format, a1 ? a1 : "", a2 ? a2 : "", a3 ? a3 : "");
+    out[size - 1] = '\0';
+}
+
+int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int missingResult) {
+    char caption[128];
+    char logFormat[16];
+    char format[256];
+    if (!LoadMessage(kMsgSetupErrorCaption, caption, 127) ||
+        !LoadMessage(kMsgSetupErrorLogFormat, logFormat, 15) || !LoadMessage(number, format, 255)) {
+        return missingResult;
+    }
+    char text[512];
+    FormatInto(text, sizeof text, format, a1, a2, a3);
+    char line[600];
+    FormatInto(line, sizeof line, logFormat, text, "", "");
+    FWriteToLogFile(line, 1);
+    return DoMsgBox(text, caption, flags);
+}
+
+}  // namespace
+
+void SetMessageInstance(HINSTANCE instance) { g_instance = instance; }
+
+void FormatSetupMessage(LPSTR out, int size, UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
+    if (!out || size <= 0) return;
+    out[0] = '\0';
+    char format[256];
+    if (LoadMessage(number, format, 255)) FormatInto(out, size, format, a1, a2, a3);
+}
+
+LPCSTR SetupMessage(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
+    FormatSetupMessage(g_lastMessage, sizeof g_lastMessage, number, a1, a2, a3);
+    return g_lastMessage;
+}
+
+void LogSetupMessage(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
+    std::vector<char> format(255);
+    if (!LoadMessage(number, format.data(), 254)) return;
+    std::vector<char> text(512);
+    FormatInto(text.data(), static_cast<int>(text.size()), format.data(), a1, a2, a3);
+    FWriteToLogFile(text.data(), 1);
+}
+
+int ShowSetupError(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
+    return ShowErrorBox(number, a1, a2, a3, MB_OK | MB_ICONSTOP, 0);
+}
+
+int AskSetupError(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
+    return ShowErrorBox(number, a1, a2, a3, MB_ABORTRETRYIGNORE | MB_ICONSTOP, IDIGNORE);
+}
+
+extern "C" int WINAPI LogShowError(UINT number, LPCSTR a1, LPCSTR a2) {
+    return ShowSetupError(number, a1, a2, "");
+}
+
+void OpenSetupLog(LPCSTR path, int mode) {
+    CheckedOpenLogFile(path, mode);
+    g_logOpen = true;
+}
+
+void CloseSetupLog() {
+    // Marked closed first: a failed close reaches the error handler, whose
+    // own log lines are then skipped.
+    g_logOpen = false;
+    CheckedCloseLogFile();
+}
+
+int WriteSetupLog(LPCSTR text) {
+    if (!g_logOpen) return 0;
+    return CheckedWriteToLogFile(text);
+}
+
+bool SetupLogOpen() { return g_logOpen; }
+
+void WriteSetupLogBlank() { WriteSetupLog(""); }

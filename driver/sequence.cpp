@@ -1,0 +1,196 @@
+// The installation phases, in the order the driver runs them.
+#include "driver/sequence.h"
+
+#include "driver/completion.h"
+#include "driver/messages.h"
+#include "driver/settings.h"
+#include "driver/state.h"
+#include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/utils.h"
+#include "resources/resource.h"
+#include "selection/custom_options.h"
+#include "selection/disk_space.h"
+#include "selection/section_tree.h"
+#include "selection/special_keys.h"
+
+namespace {
+
+char g_event[256];
+unsigned g_spaceRequired = 0;
+unsigned g_spaceAvailable = 0;
+
+bool EventIs(const char* word) { return lstrcmpA(g_event, word) == 0; }
+
+}  // namespace
+
+void InitializeSetup() {
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_INITIALIZING, SettingTitle());
+
+    ClearRunFlags();
+    SetModuleNames("setup.exe", "setup.exe");
+
+    SetFrameTitle(SettingTitle());
+    CheckedSetAbout(SettingTitle(), SettingAboutText());
+    ShowWindow(HwndFrame(), SW_SHOWMAXIMIZED);
+
+    CheckedSetSymbolValue("APPLNAME", SettingApplicationName());
+    CheckedSetSymbolValue("GROUPSSELECTED", "");
+    CheckedSetSymbolValue("INST_OLE2", "F");
+    CheckedSetSymbolValue("STDOLE", "F");
+
+    char source[256];
+    CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
+    LogSetupMessage(MSG_SOURCE_DIRECTORY, source);
+
+    char network[MAX_PATH];
+    ParentDirectory(source, network);
+    SetNetworkDirectory(network);
+    LogSetupMessage(MSG_NETWORK_DIRECTORY, NetworkDirectory());
+
+    // The database engine's default location joins here with its subsystem.
+    ReadInfFile();
+}
+
+void ReadInfFile() {
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_OPENING_INF);
+
+    char path[261];
+    InfFilePath(path, sizeof path);
+    MakeSectionList(path);
+    LogSetupMessage(MSG_INF_FILE_IS, path);
+
+    int logged = 0;
+    if (const SectionNode* root = SectionTreeRoot()) {
+        for (const SectionNode* node = root->firstChild; node; node = node->nextSibling) {
+            if (node->installableChildren <= 0) continue;
+            char number[16];
+            wsprintfA(number, "%d", ++logged);
+            LogSetupMessage(MSG_SECTION_NUMBER, number, node->name);
+        }
+    }
+    FOpenInf(path, 1, 0);  // opened, checked, at start-up already
+}
+
+bool CheckWindowsVersion() {
+    DWORD version = GetVersion();
+    unsigned major = LOBYTE(LOWORD(version));
+    unsigned minor = HIBYTE(LOWORD(version));
+    if (major > 3 || (major == 3 && minor >= 10)) return true;
+    LogShowError(MSG_WINDOWS_TOO_OLD, "", "");
+    return false;
+}
+
+void RunOptionsDialogs() {
+    for (;;) {
+        ShowDialogAndWait(DialogModuleName(), IDD_OPTIONS, "StnOptionsDlgProc", 0, "", g_event, sizeof g_event);
+        if (EventIs("CONTINUE")) {
+            char text[256];
+            CheckedGetSymbolValue("DISKSPACEREQ", text, sizeof text);
+            g_spaceRequired = ParseDecimal(text);
+            CheckedGetSymbolValue("DISKSPACEAVAIL", text, sizeof text);
+            g_spaceAvailable = ParseDecimal(text);
+            if (g_spaceRequired > g_spaceAvailable) {
+                ShowSetupError(MSG_INSUFFICIENT_SPACE);
+                continue;
+            }
+            if (!CheckRequiredFile(NetworkDirectory(), "rvw32.exe", true)) continue;
+            CloseDialogs(1);
+
+            int result;
+            while ((result = RunCustomOptionsDialog()) == IDCANCEL) ConfirmExit();
+            if (result == IDC_BACK) continue;
+
+            RunBDELocationDialog();
+            CalculateDiskSpace(1, 0);
+            return;
+        }
+        if (EventIs("CALCDISKSPACE") || EventIs("LASTCALC")) continue;
+        if (EventIs("EXIT")) {
+            ConfirmExit();
+            continue;
+        }
+        // Any other word (the dialog's container gone, say) shows the
+        // options dialog again rather than skipping the choice of
+        // components and the final costing.
+    }
+}
+
+void RunBDELocationDialog() {
+    // The database engine location dialog joins here with its subsystem.
+}
+
+void CopySetupFiles() {
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_STARTING_FILE_COPY);
+    // The "Please Wait" backup of old files joins here with its subsystem.
+    PassSetGaugePosition(1, 175);
+    // The billboard list joins here with the billboards.
+    SetSizeCheckMode(0);
+
+    CloseSetupLog();
+    OpenSetupLog(LogPath(), 1);
+    const SectionNode* root = SectionTreeRoot();
+    if (root && root->state != BST_UNCHECKED) CheckedCopyFilesInCopyList();
+    SetCopyPassedFlag();
+    CloseSetupLog();
+    OpenSetupLog(LogPath(), 1);
+
+    HCURSOR cursor = PassShowWaitCursor();
+    // The print engine join joins here with its subsystem.
+    CheckedRestoreCursor(cursor);
+    LogSetupMessage(MSG_FILE_INSTALL_COMPLETE);
+}
+
+void RunConfigurationPrograms() {
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_STARTING_CONFIG_PROGRAMS);
+    // The control and library registrations and the developer-tool and
+    // mail-client integration join here with their subsystems.
+}
+
+void UpdateIniFiles(LPCSTR) {
+    HCURSOR cursor = PassShowWaitCursor();
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_STARTING_INI_UPDATE);
+    // Document types, the database engine, ODBC, the distribution INI and
+    // the database options join here with their subsystems.
+    CheckedRestoreCursor(cursor);
+}
+
+void ShowODBCNotice() {
+    if (!SpecialKeyState("ODBC")) return;
+    WriteSetupLogBlank();
+    char text[512];
+    FormatSetupMessage(text, sizeof text, MSG_ODBC_INSTALLED);
+    WriteSetupLog(text);
+    DoMsgBox(text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ConfirmExit() {
+    char text[512];
+    FormatSetupMessage(text, sizeof text, MSG_CONFIRM_EXIT);
+    WriteSetupLog(text);
+    if (DoMsgBox(text, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        LogSetupMessage(MSG_ANSWER_YES);
+        FinishSetup();
+        return;
+    }
+    LogSetupMessage(MSG_ANSWER_NO);
+}
+
+bool CheckRequiredFile(LPCSTR directory, LPCSTR fileName, bool check) {
+    if (!check || IsExistingFile(JoinPath(directory, fileName), 0)) return true;
+    char text[512];
+    char more[256];
+    FormatSetupMessage(text, sizeof text, MSG_REQUIRED_FILE_MISSING, fileName, directory);
+    FormatSetupMessage(more, sizeof more, MSG_REQUIRED_FILE_INSTALL_FIRST, SettingApplicationName(), directory);
+    AppendBounded(text, sizeof text, more);
+    LogSetupMessage(MSG_ERROR_LINE, text);
+    char caption[256];
+    FormatSetupMessage(caption, sizeof caption, MSG_ERROR_CAPTION, SettingTitle());
+    DoMsgBox(text, caption, MB_OK | MB_ICONSTOP);
+    return false;
+}
