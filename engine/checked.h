@@ -14,7 +14,8 @@ enum : int {
 };
 
 // What the script does when setup has to end. The driver fills these in at
-// start-up; the engine layer knows nothing of the product.
+// start-up; the engine layer knows nothing of the product. Any hook may be
+// null (skipped).
 struct ScriptErrorHooks {
     void (*report)(int code);  // log, tell the user, write the administrator status
     void (*exitStep)();        // the install-record step; ends through ExitSetup
@@ -22,17 +23,27 @@ struct ScriptErrorHooks {
 };
 void SetScriptErrorHooks(const ScriptErrorHooks& hooks);
 
-// Never return. ExitSetup ends the process with exit code 0.
+// ErrorHandler(code): on its first entry sets the handler flag, runs
+// report(code), then exitStep(), then ExitSetup. A later entry (a checked call
+// failing inside the handler) goes straight to ExitSetup.
+// ExitSetup: shutDown() on its first entry only, then the process ends with
+// exit code 0. Neither returns.
 [[noreturn]] void ErrorHandler(int code);
 [[noreturn]] void ExitSetup();
 // True once ErrorHandler has been entered.
 bool ErrorHandlerRunning();
 
-// The process end itself; tests replace it to observe the end of a run.
+// The process end itself (by default the run-time's exit(0)); tests replace
+// it with one that throws or jumps to observe the end of a run. Should the
+// replacement return, the process ends all the same. Null restores the
+// default.
 using ProcessEndFunction = void (*)(int exitCode);
 void SetProcessEndForTests(ProcessEndFunction end);
+// Clears the handler flag and the shut-down mark, so that a test can observe
+// several ends in one process.
+void ResetErrorHandlerForTests();
 
-// Shows the "Buffer Overflow" box captioned "MS-Setup Error".
+// Shows the "Buffer Overflow" box captioned "MS-Setup Error" (flags 16).
 void ShowBufferOverflowBox();
 
 // --- checked forms ---------------------------------------------------------

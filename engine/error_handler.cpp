@@ -1,0 +1,52 @@
+// The script error handler and the one way a run ends after start-up.
+//
+// The handler knows nothing of the product: what it reports, how the install
+// record is written and what is shut down are the driver's hooks.
+#include "engine/checked.h"
+
+#include <cstdlib>
+
+namespace {
+
+ScriptErrorHooks g_hooks = {};
+bool g_handlerEntered = false;  // set on the first entry, never cleared in a run
+bool g_shutDownDone = false;    // ExitSetup's shut-down runs once
+ProcessEndFunction g_processEnd = nullptr;
+
+[[noreturn]] void EndProcess() {
+    if (g_processEnd != nullptr) g_processEnd(0);
+    exit(0);
+}
+
+}  // namespace
+
+void SetScriptErrorHooks(const ScriptErrorHooks& hooks) { g_hooks = hooks; }
+
+void SetProcessEndForTests(ProcessEndFunction end) { g_processEnd = end; }
+
+void ResetErrorHandlerForTests() {
+    g_handlerEntered = false;
+    g_shutDownDone = false;
+}
+
+bool ErrorHandlerRunning() { return g_handlerEntered; }
+
+void ErrorHandler(int code) {
+    if (g_handlerEntered) ExitSetup();
+    g_handlerEntered = true;
+    if (g_hooks.report != nullptr) g_hooks.report(code);
+    if (g_hooks.exitStep != nullptr) g_hooks.exitStep();
+    ExitSetup();
+}
+
+void ExitSetup() {
+    // A failure during the shut-down comes back here through the handler:
+    // the process then ends at once instead of shutting down again.
+    if (!g_shutDownDone) {
+        g_shutDownDone = true;
+        if (g_hooks.shutDown != nullptr) g_hooks.shutDown();
+    }
+    EndProcess();
+}
+
+void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", 16); }
