@@ -1,0 +1,58 @@
+// Destination classes: the last component of a section path, when it begins
+// with "@", says where the section's files go.
+#pragma once
+
+#include <windows.h>
+
+#include "selection/section_tree.h"
+
+enum class DestinationClass {
+    Other,  // not a class of its own: the files go to the target directory
+    NeverCopy,
+    Ctl3d,
+    Setup,
+    Ini,
+    Windows,
+    Ole2,
+    Winsys,
+    Ctl3d16,
+    Winsys16,
+    WinRav,
+    Font,
+    StnSetup,
+    RptSetup,
+    Idapi,
+    IdapiConfig,
+    IdapiLangDrv,
+    Truegrid,
+    OdbcDriver,
+};
+
+// The class a section name stands for, compared without regard to case.
+DestinationClass ClassOfSectionName(LPCSTR name);
+
+// The classes that a workstation installs from its own setup copy: "@OLE2",
+// "@Ctl3d16", "@Font", "@INI", "@ODBCDriver", "@IDAPI", "@IDAPILangDrv",
+// "@IDAPIConfig", and "@Windows", "@Winsys", "@Winsys16", "@WinRav" while
+// the NetworkInstall setting is 0.
+bool IsWorkstationClass(LPCSTR name);
+
+// Directories below are returned in buffers of 261 characters that the next
+// call of the same function overwrites; null stands for "no destination".
+
+// Where the node's files go; null for an unselected node, for "@NeverCopy",
+// "@Ctl3d" and "@Setup", and when the directory is empty or too long. Ends
+// in a backslash. For a selected "@STNSETUP" node it also costs (and,
+// unless costOnly, adds to the copy list) "@Setup" and the setup copies of
+// every workstation-class section; for "@RPTSETUP" it adds "@Setup".
+LPCSTR GetDestinationDir(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly);
+
+// The setup-side copy directory of a workstation class below `base`
+// ("StnStp32\" or "BDE32\"), whatever the node's state; null for other names.
+LPCSTR GetSetupCopyDir(const SectionNode* node, LPCSTR base);
+
+// The destination functions that the copy-list walk takes.
+using DestinationFunction = LPCSTR (*)(const SectionNode* node, LPCSTR source, LPCSTR target,
+                                       int costOnly);
+// GetSetupCopyDir with the target directory as its base.
+LPCSTR SetupCopyDestination(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly);
