@@ -44,7 +44,7 @@ void FinishSetup() {
     CheckedGetInfSectionKeyField("@Always", "Readme", readme, sizeof readme);
     char text[512];
     if (ReadmeExists(readme) && !IsAdminMode()) {
-        FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_REBOOT_README : MSG_COMPLETE_README);
+        FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_AUTOEXEC_README : MSG_COMPLETE_README);
         WriteSetupLog(text);
         if (DoMsgBox(text, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             LogSetupMessage(MSG_ANSWER_YES);
@@ -53,7 +53,7 @@ void FinishSetup() {
             LogSetupMessage(MSG_ANSWER_NO);
         }
     } else {
-        FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_REBOOT : MSG_COMPLETE);
+        FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_AUTOEXEC : MSG_COMPLETE);
         WriteSetupLog(text);
         if (IsAdminMode()) {
             WriteAdministratorStatus("Success", nullptr);

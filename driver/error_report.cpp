@@ -23,7 +23,7 @@ void ReportScriptError(int code) {
 
     if (code == kErrorUserQuit) {
         char text[512];
-        FormatSetupMessage(text, sizeof text, MSG_TERMINATED_PREMATURELY);
+        FormatSetupMessage(text, sizeof text, MSG_TERMINATED);
         WriteSetupLog(text);
         if (IsAdminMode()) {
             WriteAdministratorStatus("Cancel", nullptr);
@@ -34,8 +34,8 @@ void ReportScriptError(int code) {
     }
 
     char systemError[256];
-    FormatSetupMessage(systemError, sizeof systemError, MSG_SETUP_SYSTEM_ERROR);
-    LogShowError(MSG_SETUP_NOT_COMPLETE, systemError, "");
+    FormatSetupMessage(systemError, sizeof systemError, MSG_SYSTEM_ERROR);
+    LogShowError(MSG_NOT_COMPLETE_ERROR, systemError, "");
     if (IsAdminMode()) WriteAdministratorStatus("Error", systemError);
 }
 

@@ -7,17 +7,13 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "resources/resource.h"
 
 namespace {
 
 HINSTANCE g_instance = nullptr;
 bool g_logOpen = false;
 char g_lastMessage[512];
-
-enum : UINT {
-    kMsgSetupErrorCaption = 32,  // "Setup Error"
-    kMsgSetupErrorLogFormat = 33,  // "Error:  %s"
-};
 
 HINSTANCE MessageInstance() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
 
@@ -40,8 +36,8 @@ int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int m
     char caption[128];
     char logFormat[16];
     char format[256];
-    if (!LoadMessage(kMsgSetupErrorCaption, caption, 127) ||
-        !LoadMessage(kMsgSetupErrorLogFormat, logFormat, 15) || !LoadMessage(number, format, 255)) {
+    if (!LoadMessage(MSG_SETUP_ERROR_CAPTION, caption, 127) ||
+        !LoadMessage(MSG_ERROR_LOG_FORMAT, logFormat, 15) || !LoadMessage(number, format, 255)) {
         return missingResult;
     }
     char text[512];

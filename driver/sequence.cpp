@@ -16,6 +16,10 @@
 
 namespace {
 
+// What the custom installation options dialog ends with.
+const int kCustomDialogExit = 2;
+const int kCustomDialogBack = IDC_OPTION_BACK;
+
 char g_event[256];
 unsigned g_spaceRequired = 0;
 unsigned g_spaceAvailable = 0;
@@ -55,7 +59,7 @@ void InitializeSetup() {
 
 void ReadInfFile() {
     WriteSetupLogBlank();
-    LogSetupMessage(MSG_OPENING_INF);
+    LogSetupMessage(MSG_READING_INF);
 
     char path[261];
     InfFilePath(path, sizeof path);
@@ -68,7 +72,7 @@ void ReadInfFile() {
             if (node->installableChildren <= 0) continue;
             char number[16];
             wsprintfA(number, "%d", ++logged);
-            LogSetupMessage(MSG_SECTION_NUMBER, number, node->name);
+            LogSetupMessage(MSG_INF_SECTION, number, node->name);
         }
     }
     FOpenInf(path, 1, 0);  // opened, checked, at start-up already
@@ -100,8 +104,8 @@ void RunOptionsDialogs() {
             CloseDialogs(1);
 
             int result;
-            while ((result = RunCustomOptionsDialog()) == IDCANCEL) ConfirmExit();
-            if (result == IDC_BACK) continue;
+            while ((result = RunCustomOptionsDialog()) == kCustomDialogExit) ConfirmExit();
+            if (result == kCustomDialogBack) continue;
 
             RunBDELocationDialog();
             CalculateDiskSpace(1, 0);
@@ -141,7 +145,7 @@ void CopySetupFiles() {
     HCURSOR cursor = PassShowWaitCursor();
     // The print engine join joins here with its subsystem.
     CheckedRestoreCursor(cursor);
-    LogSetupMessage(MSG_FILE_INSTALL_COMPLETE);
+    LogSetupMessage(MSG_FILE_COPY_COMPLETE);
 }
 
 void RunConfigurationPrograms() {
@@ -164,7 +168,7 @@ void ShowODBCNotice() {
     if (!SpecialKeyState("ODBC")) return;
     WriteSetupLogBlank();
     char text[512];
-    FormatSetupMessage(text, sizeof text, MSG_ODBC_INSTALLED);
+    FormatSetupMessage(text, sizeof text, MSG_ODBC_NOTICE);
     WriteSetupLog(text);
     DoMsgBox(text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -186,9 +190,9 @@ bool CheckRequiredFile(LPCSTR directory, LPCSTR fileName, bool check) {
     char text[512];
     char more[256];
     FormatSetupMessage(text, sizeof text, MSG_REQUIRED_FILE_MISSING, fileName, directory);
-    FormatSetupMessage(more, sizeof more, MSG_REQUIRED_FILE_INSTALL_FIRST, SettingApplicationName(), directory);
+    FormatSetupMessage(more, sizeof more, MSG_REQUIRED_FILE_INSTALL, SettingApplicationName(), directory);
     AppendBounded(text, sizeof text, more);
-    LogSetupMessage(MSG_ERROR_LINE, text);
+    LogSetupMessage(MSG_REQUIRED_FILE_ERROR, text);
     char caption[256];
     FormatSetupMessage(caption, sizeof caption, MSG_ERROR_CAPTION, SettingTitle());
     DoMsgBox(text, caption, MB_OK | MB_ICONSTOP);

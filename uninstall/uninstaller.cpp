@@ -16,7 +16,7 @@ void RunUninstall(LPCSTR recordPath, int) {
     char title[256];
     char question[256];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
-    FormatSetupMessage(question, sizeof question, MSG_UNINSTALL_QUESTION);
+    FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
     if (DoMsgBox(question, title, MB_YESNO) != IDYES) return;
 
     // A missing or foreign record would otherwise read as empty and the run
