@@ -6,36 +6,111 @@
 //   [Answers]
 //   1=box|Do you want to exit Setup?|No
 //   2=box|Setup is complete.*|OK
+//   3=dialog|750|click 1
+//   4=dialog|300|uncheck 402; click 1
 //
-// Entries are numbered from 1 without gaps. A box takes the first unused
-// "box" entry whose text matches the box's text (exactly, or as a prefix
-// when the pattern ends in '*'); each entry answers once. An answer is a
-// button word (OK, Cancel, Abort, Retry, Ignore, Yes, No) or a number.
-// A box that no entry answers gets its default button and the trace says
-// "unanswered".
+// Entries are numbered from 1 and taken in the order of their numbers (a
+// gap is allowed; a number given twice keeps its first entry). Lines outside
+// [Answers], empty lines and lines starting with ';' are ignored.
 //
-// Trace file lines:  box|<caption>|<flags>|<text>|<answer>[|unanswered]
-// (line breaks inside texts are written as \n).
+// Boxes: a box takes the first unused "box" entry whose text matches the
+// box's text (exactly, case and all, or as a prefix when the pattern ends in
+// '*'); each entry answers once. An answer is a button word (OK, Cancel,
+// Abort, Retry, Ignore, Yes, No, Try, Continue, Help) or a button id. A box
+// that no entry answers gets its default button and the trace says
+// "unanswered"; an entry naming a button the box does not have is used up,
+// the box gets its default button and the trace says "bad answer". So a run
+// with answers can never hang on a box. In patterns and in the trace a line
+// break is written \n, and a backslash that stands before 'n' or before
+// another backslash is doubled (C:\new is written C:\\new).
+//
+// Dialogs: each showing of a dialog template (created, or an open engine
+// dialog shown again) takes the first unused "dialog" entry of that template
+// id. Its actions, separated by ';', run one at a time through the same
+// window messages a user's clicks and keys send, so the real dialog
+// procedures run; a box an action opens is answered before the next action.
+//   click <id>            BM_CLICK to the control (any descendant of the dialog)
+//   check <id>            click until the box is checked (when it is not)
+//   uncheck <id>          click until the box is unchecked (when it is not)
+//   text <id> <value>     WM_SETTEXT, then EN_CHANGE to the control's owner;
+//                         the value may stand in double quotes (then ';' may
+//                         be part of it)
+//   select <id> <index>   LB_SETCURSEL, then LBN_SELCHANGE to the owner
+//   dblclick <id> <index> as select, then LBN_DBLCLK
+//   key <name>            WM_KEYDOWN, WM_CHAR, WM_KEYUP of RETURN, ESCAPE,
+//                         TAB, SPACE or a letter, to the focused window
+//   close                 WM_CLOSE to the dialog
+// A showing that no entry answers, or whose actions are used up while the
+// program still waits on it, gets a click on its default push button (when
+// it has one) and the trace says "unanswered". Actions left over when the
+// program no longer waits on the showing are skipped.
+//
+// Trace file lines (texts with line breaks written as above):
+//   box|<caption>|<flags>|<text>|<answer>[|unanswered|bad answer]
+//     flags are those the program gave DoMsgBox; for a box shown with
+//     MessageBoxA directly they are read off the box (buttons, icon,
+//     default button). The answer is the button that ended the box.
+//   dialog|<id>|shown          dialog|<id>|reactivated
+//   dialog|<id>|unanswered     dialog|<id>|closed
+//   action|<id>|<action>[|not found|skipped]
+//   billboard|<id>|shown       billboard|<id>|closed
+// A modal dialog not shown through DoModalDialog has the id 0.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace answers {
 
+// Opens the answer file and the trace file; either may be empty. An answer
+// file that cannot be read leaves no entries (every box and dialog gets its
+// default) and the trace says so. Replaces what was open.
 void Open(const std::string& answerFile, const std::string& traceFile);
-bool Active();           // an answer file was given
+// Answers every box and dialog by its default button, without a file (for
+// tests); the trace file is optional.
+void OpenUnattended(const std::string& traceFile = std::string());
+// Boxes and dialogs are answered (an answer file or unattended).
+bool Active();
+// Boxes and dialogs are written down (trace file or answers in use).
+bool Tracing();
 void Close();
 
-// The button id for a box, or 0 when no answer file is in use.
-int AnswerBox(LPCSTR text, LPCSTR caption, UINT flags);
-// Writes one line to the trace file (when there is one).
+// The answer entry for a box: the button id among `buttons` (the ids the
+// box has) and how it was chosen. Uses the entry up.
+struct BoxAnswer {
+    int id = 0;
+    enum Status { kAnswered, kUnanswered, kBadAnswer } status = kUnanswered;
+};
+BoxAnswer AnswerBox(LPCSTR text, const std::vector<int>& buttons, int defaultId);
+
+// The actions of the next unused dialog entry of the template; false when
+// there is none.
+bool TakeDialogEntry(int templateId, std::string* actions);
+
+// Writes one line to the trace file (when there is one) and keeps it for
+// TraceLines while answers or a trace are in use.
 void Trace(const std::string& line);
+// The lines traced since the last Open or OpenUnattended.
+std::vector<std::string> TraceLines();
+// A text as the trace and the patterns write it (line breaks as \n).
+std::string EscapeText(const std::string& text);
+std::string UnescapeText(const std::string& text);
+// The button id of an answer word or number; 0 for none.
+int ButtonIdOfWord(const std::string& word);
+std::string ButtonWord(int id);
 
 // Message boxes that the program shows with MessageBoxA directly are
-// answered through a hook on the setup thread; installed while Active().
+// answered and traced through a hook on the setup thread; installed by Open
+// and OpenUnattended, removed by Close.
 void InstallBoxHook();
 void RemoveBoxHook();
+// DoMsgBox tells the hook the flags of the box it is about to show, and
+// forgets them when the box is over.
+void ExpectBoxFlags(UINT flags);
+void ForgetBoxFlags();
+// A box that the hook saw is still open.
+bool BoxOpen();
 
 }  // namespace answers

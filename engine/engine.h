@@ -15,11 +15,17 @@
 // ---------------------------------------------------------------------------
 
 // Starts the engine. Takes the engine's own switches from the command line
-// (see docs/ARCHITECTURE.md): /ADMIN, /ANSWERS=<file>, /TRACE=<file>,
-// /INF=<file>. Sets STF_SRCDIR, STF_CWDDIR (the program's directory, with a
-// trailing backslash), STF_SRCINFPATH and STF_MODE. Returns 1 when the
-// frame is up, 0 on failure, -1 when the command line asked for the usage
-// text only (shown, nothing else happens).
+// (engine/command_line.cpp; names not case-sensitive, values may be quoted,
+// other words are ignored):
+//   /ADMIN            STF_MODE becomes "ADMIN" (else "NORMAL")
+//   /ANSWERS=<file>   boxes and dialogs answered from the file (answers.h);
+//                     with no file, each gets its default button
+//   /TRACE=<file>     every box and dialog shown is written down
+//   /INF=<file>       STF_SRCINFPATH (else "")
+//   /?                the usage box; returns -1 and nothing else happens
+// Sets STF_SRCDIR and STF_CWDDIR (the program's directory, with a trailing
+// backslash), STF_SRCINFPATH and STF_MODE, and creates the frame window
+// hidden (the script shows it). Returns 1 when the frame is up, 0 on failure.
 int InitializeFrame(LPCSTR commandLine);
 BOOL FInitializeInstall(HINSTANCE instance, HWND frame);
 HINSTANCE HinstFrame();
@@ -135,11 +141,26 @@ enum : UINT {
 // frame, run by the exported procedure named `procedure`, and waits until the
 // procedure calls ReactivateSetupScript. A repeat call for the dialog that is
 // open reactivates it (WM_ENGINE_REACTIVATE) and waits again.
+// The module "setup.exe" (also an empty name or the program's own file name)
+// is the running program's image, never a file found on the DLL search path.
+// The wait also ends when the dialog or its container is destroyed, and on
+// WM_QUIT (posted again for the script's pump). False when the template or
+// the procedure is not found.
 BOOL FDoDialogExt(HWND frame, LPCSTR module, int templateId, LPCSTR procedure,
                   LPCSTR helpModule, int helpId, LPCSTR helpProcedure);
 void ReactivateSetupScript();
+// Destroys the newest `count` engine dialogs with their containers; true
+// when that many were open (when fewer were, all go and the result is false).
 BOOL FKillNDialogs(unsigned count);
+// A modal dialog of the program (DialogBoxParamA underneath): template
+// `templateId` of `module` (null: the program itself), run by `proc`, which
+// receives `parameter` with WM_INITDIALOG. Shown this way, the dialog is
+// known by its template to the answer file and the run trace. Returns what
+// DialogBoxParamA returns.
+INT_PTR DoModalDialog(HINSTANCE module, int templateId, HWND owner, DLGPROC proc, LPARAM parameter);
 BOOL FClearBillboardList();
+// Billboards for the copy: template, exported procedure (found by name) and
+// duration (> 0) each; false when the template or procedure does not exist.
 BOOL FAddToBillboardList(LPCSTR module, int templateId, LPCSTR procedure, long duration);
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,90 @@
+// The engine's own command-line switches, taken by InitializeFrame:
+//
+//   /ADMIN            administrator mode: STF_MODE becomes "ADMIN" (else
+//                     "NORMAL")
+//   /ANSWERS=<file>   answer message boxes and dialogs from <file> (see
+//                     engine/answers.h); with no file, every box and dialog
+//                     gets its default button
+//   /TRACE=<file>     write one line for every box and dialog shown
+//   /INF=<file>       the setup INF (STF_SRCINFPATH; "" without the switch)
+//   /?                show the usage box; InitializeFrame returns -1
+//
+// Switch names are not case-sensitive. A value may stand in double quotes
+// and then hold blanks ("/INF=C:\My Setup\x.inf" or /INF="C:\My Setup\x.inf").
+// Words that are no switch of the engine are ignored; a switch given twice
+// takes its last value. The line may be of any length.
+#include "engine/command_line_internal.h"
+
+#include <windows.h>
+
+const char kEngineUsageText[] =
+    "Setup switches:\n\n"
+    "/ADMIN\tadministrator mode\n"
+    "/ANSWERS=<file>\tanswer boxes and dialogs from <file>\n"
+    "/TRACE=<file>\twrite every box and dialog to <file>\n"
+    "/INF=<file>\tuse <file> as the setup INF\n"
+    "/?\tshow this text";
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether word starts with the switch name (not case-sensitive); the rest
+// of the word goes to value.
+bool TakeSwitch(const std::string& word, const char* name, std::string* value) {
+    size_t length = lstrlenA(name);
+    if (word.size() < length) return false;
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, word.c_str(), static_cast<int>(length), name,
+                       static_cast<int>(length)) != CSTR_EQUAL) {
+        return false;
+    }
+    *value = word.substr(length);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandWords(const char* commandLine) {
+    std::vector<std::string> words;
+    if (!commandLine) return words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (const char* p = commandLine; *p; ++p) {
+        if (*p == '"') {
+            quoted = !quoted;
+            inWord = true;
+            continue;
+        }
+        if (IsBlank(*p) && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += *p;
+        inWord = true;
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+EngineSwitches ParseEngineSwitches(const char* commandLine) {
+    EngineSwitches switches;
+    for (const std::string& word : SplitCommandWords(commandLine)) {
+        std::string value;
+        if (TakeSwitch(word, "/ANSWERS=", &value)) {
+            switches.answers = true;
+            switches.answerFile = value;
+        } else if (TakeSwitch(word, "/TRACE=", &value)) {
+            switches.traceFile = value;
+        } else if (TakeSwitch(word, "/INF=", &value)) {
+            switches.infPath = value;
+        } else if (TakeSwitch(word, "/ADMIN", &value) && value.empty()) {
+            switches.admin = true;
+        } else if (word == "/?") {
+            switches.usage = true;
+        }
+    }
+    return switches;
+}

@@ -1,0 +1,87 @@
+// The engine's frame calls: start-up from the command line, the frame's
+// handles, the about box, the wait cursor, and the shut-down.
+#include <windows.h>
+
+#include "engine/answers.h"
+#include "engine/billboards_internal.h"
+#include "engine/command_line_internal.h"
+#include "engine/engine.h"
+#include "engine/engine_state_internal.h"
+#include "engine/frame_internal.h"
+
+namespace {
+
+const int kProgramPathMost = 1024;
+
+// The running program's directory with a trailing backslash.
+bool ProgramDirectory(std::string* directory) {
+    char path[kProgramPathMost] = "";
+    DWORD length = GetModuleFileNameA(nullptr, path, kProgramPathMost);
+    if (length == 0 || length >= static_cast<DWORD>(kProgramPathMost)) return false;
+    path[length] = '\0';
+    char* cut = nullptr;
+    for (char* p = path; *p; p = CharNextA(p)) {
+        if (*p == '\\') cut = p;
+    }
+    if (!cut) return false;
+    cut[1] = '\0';
+    *directory = path;
+    return true;
+}
+
+}  // namespace
+
+int InitializeFrame(LPCSTR commandLine) {
+    EngineSwitches switches = ParseEngineSwitches(commandLine);
+    if (switches.answers && switches.answerFile.empty()) {
+        answers::OpenUnattended(switches.traceFile);
+    } else if (switches.answers || !switches.traceFile.empty()) {
+        answers::Open(switches.answerFile, switches.traceFile);
+    }
+    if (switches.usage) {
+        DoMsgBox(kEngineUsageText, "Setup", MB_OK | MB_ICONINFORMATION);
+        return -1;
+    }
+
+    std::string directory;
+    if (!ProgramDirectory(&directory)) return 0;
+    if (!FSetSymbolValue("STF_SRCDIR", directory.c_str()) || !FSetSymbolValue("STF_CWDDIR", directory.c_str()) ||
+        !FSetSymbolValue("STF_SRCINFPATH", switches.infPath.c_str()) ||
+        !FSetSymbolValue("STF_MODE", switches.admin ? "ADMIN" : "NORMAL")) {
+        return 0;
+    }
+    return frame::CreateFrameWindow() ? 1 : 0;
+}
+
+BOOL FInitializeInstall(HINSTANCE /*instance*/, HWND /*frame*/) { return TRUE; }
+
+HINSTANCE HinstFrame() { return GetModuleHandleA(nullptr); }
+
+HWND HwndFrame() { return frame::Window(); }
+
+// The about box needs the frame's system menu: false without a frame.
+BOOL FSetAbout(LPCSTR title, LPCSTR text) {
+    frame::SetAbout(title, text);
+    return frame::AddAboutMenuItem() ? TRUE : FALSE;
+}
+
+HCURSOR HShowWaitCursor() {
+    frame::SetWaitDepth(frame::WaitDepth() + 1);
+    return SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+}
+
+// The token is the cursor before the matching HShowWaitCursor; with no
+// cursor before (a null token) the arrow comes back.
+BOOL FRestoreCursor(HCURSOR token) {
+    frame::SetWaitDepth(frame::WaitDepth() - 1);
+    SetCursor(token ? token : LoadCursorA(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+void TerminateFrame() {
+    billboards::Close();
+    frame::DestroyFrameWindow();
+    frame::SetWaitDepth(0);
+}
+
+void TerminateInstall() { ResetEngineData(); }

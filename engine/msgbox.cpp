@@ -1,0 +1,289 @@
+// Message boxes: DoMsgBox, the engine's error report, and the hook on the
+// setup thread that answers and traces every message box, also those that
+// other code shows with MessageBoxA directly.
+//
+// The hook sees a box when it becomes active (HCBT_ACTIVATE), reads its text
+// from the static with id 65535, and answers it by posting WM_COMMAND with
+// the button's id: sending a message that clicks inside the hook would
+// re-enter the activation, and WM_CLOSE does not end every box alike. The
+// box is subclassed so that the button that really ended it is traced when
+// it goes.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/answers.h"
+#include "engine/dialog_answers_internal.h"
+#include "engine/engine.h"
+
+namespace {
+
+const char kBoxRecordProperty[] = "EngineBoxRecord";
+const int kBoxTextId = 0xFFFF;
+
+struct BoxRecord {
+    HWND box = nullptr;
+    WNDPROC oldProc = nullptr;
+    std::string caption;
+    std::string text;
+    UINT flags = 0;
+    int endedBy = 0;
+    const char* mark = "";
+};
+
+HHOOK g_hook = nullptr;
+std::vector<BoxRecord*> g_openBoxes;
+UINT g_expectedFlags = 0;
+bool g_haveExpectedFlags = false;
+
+std::string WindowText(HWND window) {
+    int length = GetWindowTextLengthA(window);
+    if (length <= 0) return std::string();
+    std::vector<char> buffer(length + 1, '\0');
+    int got = GetWindowTextA(window, buffer.data(), length + 1);
+    return std::string(buffer.data(), got > 0 ? got : 0);
+}
+
+bool HasClass(HWND window, const char* name) {
+    char className[32] = "";
+    GetClassNameA(window, className, sizeof className);
+    return lstrcmpiA(className, name) == 0;
+}
+
+bool IsMessageBox(HWND window) {
+    return HasClass(window, "#32770") && GetDlgItem(window, kBoxTextId) != nullptr;
+}
+
+BoxRecord* FindRecord(HWND box) {
+    for (BoxRecord* record : g_openBoxes) {
+        if (record->box == box) return record;
+    }
+    return nullptr;
+}
+
+// The buttons of a box in the order they stand, as (type, ids).
+struct BoxType {
+    UINT type;
+    int ids[3];
+};
+const BoxType kBoxTypes[] = {
+    {MB_OK, {IDOK, 0, 0}},
+    {MB_OKCANCEL, {IDOK, IDCANCEL, 0}},
+    {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+    {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}},
+    {MB_YESNO, {IDYES, IDNO, 0}},
+    {MB_RETRYCANCEL, {IDRETRY, IDCANCEL, 0}},
+    {MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
+};
+
+std::vector<int> BoxButtons(HWND box) {
+    std::vector<int> ids;
+    for (int id = IDOK; id <= IDCONTINUE; ++id) {
+        HWND button = GetDlgItem(box, id);
+        if (button && (GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE)) ids.push_back(id);
+    }
+    return ids;
+}
+
+int DefaultButton(HWND box, const std::vector<int>& buttons) {
+    for (int id : buttons) {
+        LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
+        if ((style & 0x0F) == BS_DEFPUSHBUTTON) return id;
+    }
+    for (int id : buttons) {
+        if (id != IDHELP) return id;
+    }
+    return buttons.empty() ? IDOK : buttons.front();
+}
+
+UINT IconFlags(HWND box) {
+    struct Icon {
+        LPCSTR name;
+        UINT flag;
+    };
+    const Icon icons[] = {{IDI_HAND, MB_ICONHAND},
+                          {IDI_QUESTION, MB_ICONQUESTION},
+                          {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                          {IDI_ASTERISK, MB_ICONASTERISK}};
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        LONG style = GetWindowLongA(child, GWL_STYLE);
+        if (!HasClass(child, "Static") || (style & SS_TYPEMASK) != SS_ICON || !(style & WS_VISIBLE)) {
+            continue;
+        }
+        HICON shown = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        if (!shown) continue;
+        for (const Icon& icon : icons) {
+            if (LoadIconA(nullptr, icon.name) == shown) return icon.flag;
+        }
+    }
+    return 0;
+}
+
+// The flags of a box that other code showed, read off the box itself.
+UINT FlagsSeenOnBox(HWND box, const std::vector<int>& buttons, int defaultId) {
+    UINT flags = IconFlags(box);
+    bool help = false;
+    std::vector<int> plain;
+    for (int id : buttons) {
+        if (id == IDHELP) {
+            help = true;
+        } else {
+            plain.push_back(id);
+        }
+    }
+    if (help) flags |= MB_HELP;
+    for (const BoxType& type : kBoxTypes) {
+        std::vector<int> ids;
+        for (int id : type.ids) {
+            if (id) ids.push_back(id);
+        }
+        if (ids != plain) continue;
+        flags |= type.type;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == defaultId) flags |= static_cast<UINT>(i) << 8;
+        }
+        break;
+    }
+    return flags;
+}
+
+void TraceBox(const BoxRecord& record) {
+    std::string line = "box|" + answers::EscapeText(record.caption) + "|" + std::to_string(record.flags) + "|" +
+                       answers::EscapeText(record.text) + "|" +
+                       (record.endedBy ? answers::ButtonWord(record.endedBy) : std::string("none"));
+    if (*record.mark) line += std::string("|") + record.mark;
+    answers::Trace(line);
+}
+
+LRESULT CALLBACK BoxSpyProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    BoxRecord* record = static_cast<BoxRecord*>(GetPropA(box, kBoxRecordProperty));
+    if (!record) return DefWindowProcA(box, message, wParam, lParam);
+    WNDPROC oldProc = record->oldProc;
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= IDOK &&
+        LOWORD(wParam) <= IDCONTINUE) {
+        record->endedBy = LOWORD(wParam);
+    }
+    if (message == WM_NCDESTROY) {
+        TraceBox(*record);
+        RemovePropA(box, kBoxRecordProperty);
+        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+        for (size_t i = 0; i < g_openBoxes.size(); ++i) {
+            if (g_openBoxes[i] == record) {
+                g_openBoxes.erase(g_openBoxes.begin() + i);
+                break;
+            }
+        }
+        delete record;
+    }
+    return CallWindowProcA(oldProc, box, message, wParam, lParam);
+}
+
+void OnBoxActivated(HWND box) {
+    if (FindRecord(box)) return;
+    BoxRecord* record = new BoxRecord;
+    record->box = box;
+    record->caption = WindowText(box);
+    record->text = WindowText(GetDlgItem(box, kBoxTextId));
+    std::vector<int> buttons = BoxButtons(box);
+    int defaultId = DefaultButton(box, buttons);
+    if (g_haveExpectedFlags) {
+        record->flags = g_expectedFlags;
+        g_haveExpectedFlags = false;
+    } else {
+        record->flags = FlagsSeenOnBox(box, buttons, defaultId);
+    }
+    g_openBoxes.push_back(record);
+    SetPropA(box, kBoxRecordProperty, record);
+    record->oldProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxSpyProc)));
+
+    if (!answers::Active()) return;
+    answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
+    if (answer.status == answers::BoxAnswer::kUnanswered) record->mark = "unanswered";
+    if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, answer.id)));
+}
+
+bool IsUnknownTopLevelDialog(HWND window) {
+    if (!HasClass(window, "#32770")) return false;
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) return false;
+    return GetPropA(window, dialog_answers::kKnownDialogProperty) == nullptr;
+}
+
+LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (IsMessageBox(window)) {
+            OnBoxActivated(window);
+        } else if (IsUnknownTopLevelDialog(window)) {
+            dialog_answers::UnknownDialogActivated(window);
+        }
+    } else if (code == HCBT_DESTROYWND) {
+        dialog_answers::UnknownDialogDestroyed(reinterpret_cast<HWND>(wParam));
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+// The window a box is shown over: the frame, or the window the user works in
+// above it (a modal dialog of the frame), so that the box stays in front and
+// that window waits for it.
+HWND BoxOwner() {
+    HWND frame = HwndFrame();
+    if (!frame || !IsWindow(frame)) return nullptr;
+    HWND popup = GetLastActivePopup(frame);
+    if (popup && popup != frame && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
+    return frame;
+}
+
+}  // namespace
+
+namespace answers {
+
+void InstallBoxHook() {
+    if (g_hook) return;
+    g_hook = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+}
+
+void RemoveBoxHook() {
+    if (g_hook) UnhookWindowsHookEx(g_hook);
+    g_hook = nullptr;
+    dialog_answers::ForgetRuns();
+}
+
+void ExpectBoxFlags(UINT flags) {
+    g_expectedFlags = flags;
+    g_haveExpectedFlags = true;
+}
+
+void ForgetBoxFlags() { g_haveExpectedFlags = false; }
+
+bool BoxOpen() {
+    for (BoxRecord* record : g_openBoxes) {
+        if (IsWindow(record->box)) return true;
+    }
+    return false;
+}
+
+}  // namespace answers
+
+int DoMsgBox(LPCSTR text, LPCSTR caption, UINT flags) {
+    answers::ExpectBoxFlags(flags);
+    int result = MessageBoxA(BoxOwner(), text ? text : "", caption ? caption : "", flags);
+    answers::ForgetBoxFlags();
+    return result;
+}
+
+int EercErrorHandler(int grc, int /*mode*/, LPCSTR operation, LPCSTR extra1, LPCSTR extra2) {
+    std::string text = "Setup could not complete the operation \"";
+    text += operation && *operation ? operation : "(unnamed)";
+    text += "\"";
+    for (LPCSTR extra : {extra1, extra2}) {
+        if (extra && *extra) text += std::string(": ") + extra;
+    }
+    text += " (error " + std::to_string(grc) + ").";
+    FWriteToLogFile(("Error:  " + text).c_str(), 1);
+    DoMsgBox(text.c_str(), "Setup Error", MB_OK | MB_ICONSTOP);
+    return 0;
+}
