@@ -1,0 +1,52 @@
+// Dialog 650, "Server Configuration": asks whether to upgrade the
+// configuration of the Ravelin Server product.
+#include "driver/messages.h"
+#include "engine/engine.h"
+#include "resources/resource.h"
+#include "selection/dialog_utils.h"
+#include "selection/options_dialog.h"
+
+namespace {
+
+void LogItemText(HWND dialog, int item) {
+    char text[256] = "";
+    GetDlgItemTextA(dialog, item, text, sizeof text);
+    WriteSetupLog(text);
+}
+
+}  // namespace
+
+extern "C" INT_PTR CALLBACK ServerConfigDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (IsDialogMessageNumber(message, WM_INITDIALOG)) {
+        CenterDialog(dialog);
+        WriteSetupLogBlank();
+        LogItemText(dialog, IDC_SERVER_TEXT_USE);
+        LogItemText(dialog, IDC_SERVER_TEXT_UPGRADE);
+        LogItemText(dialog, IDC_SERVER_TEXT_NO_UPGRADE);
+        return TRUE;
+    }
+    if (IsDialogMessageNumber(message, WM_COMMAND)) {
+        switch (LOWORD(wParam)) {
+        case IDC_UPGRADE:
+            LogSetupMessage(MSG_UPGRADE_PRESSED);
+            // "Searching:" is shown at once: the upgrade that follows keeps
+            // the thread busy for a while.
+            ShowWindow(GetDlgItem(dialog, IDC_SERVER_SEARCHING), SW_SHOW);
+            UpdateWindow(dialog);
+            return AnswerDialogEvent(dialog, "CONTINUE");
+        case IDC_NO_UPGRADE:
+            LogSetupMessage(MSG_NO_UPGRADE_PRESSED);
+            return AnswerDialogEvent(dialog, "OK");
+        case IDC_SERVER_EXIT:
+        case IDCANCEL:  // the Escape key
+            LogSetupMessage(MSG_EXIT_PRESSED);
+            return AnswerDialogEvent(dialog, "EXIT");
+        default:
+            return FALSE;
+        }
+    }
+    if (IsDialogMessageNumber(message, WM_ENGINE_REACTIVATE)) {
+        return MarkDialogReactivated(dialog, IDC_UPGRADE);
+    }
+    return FALSE;
+}
