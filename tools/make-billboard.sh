@@ -39,14 +39,15 @@ convert -size 400x250 gradient:'#08173a-#1c3c82' \
 convert "$work/billboard.png" -dither None -colors 16 -type Palette -compress none \
   BMP3:"$root/resources/bitmaps/billboard.bmp"
 
-# Icon: a white question mark on a blue disc, the outside transparent.
+# Icon: a white question mark on a blue disc. The outside is transparent: the
+# mask takes it out and its colour is black, so that nothing shows through.
 convert -size 32x32 xc:none \
   -fill '#0b1d48' -draw 'circle 15.5,15.5 15.5,0.5' \
   -fill '#2f5bb7' -draw 'circle 15.5,15.5 15.5,2' \
   -font "$glyph_font" -pointsize 25 -fill white -gravity center -annotate +0+1 '?' \
   -channel A -threshold 50% +channel \
   "$work/glyph.png"
-convert "$work/glyph.png" -dither None -colors 16 -type Palette \
+convert "$work/glyph.png" -background black -alpha background -dither None -colors 16 -type PaletteAlpha \
   ICO:"$root/resources/icons/delete_shared_file.ico"
 
 identify "$root/resources/bitmaps/billboard.bmp" "$root/resources/icons/delete_shared_file.ico"
