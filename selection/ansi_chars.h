@@ -1,0 +1,22 @@
+// Stepping through ANSI text of the system's code page, one character at a
+// time, as CharNextA does: a lead byte of a double-byte character takes the
+// following byte with it unless that byte ends the text. The lead bytes are
+// read once from the code page, so the scans of big files need no call per
+// character.
+#pragma once
+
+#include <windows.h>
+
+namespace ansi {
+
+// True for the lead bytes of the ANSI code page.
+const bool* LeadByteTable();
+
+// The character after the one at p; p itself at the end of the text.
+inline const char* Next(const bool* lead, const char* p) {
+    if (*p == '\0') return p;
+    if (lead[static_cast<unsigned char>(*p)] && p[1] != '\0') return p + 2;
+    return p + 1;
+}
+
+}  // namespace ansi

@@ -1,0 +1,45 @@
+// The fonts folder: the user's "Fonts" shell folder, else a folder below
+// the Windows directory.
+#include "sysfiles/fonts_folder.h"
+
+#include <cstring>
+
+#include "driver/state.h"
+#include "engine/registry.h"
+#include "engine/utils.h"
+
+namespace {
+
+const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+bool EndsWithBackslash(LPCSTR text) {
+    size_t length = strlen(text);
+    return length > 0 && *CharPrevA(text, text + length) == '\\';
+}
+
+}  // namespace
+
+LPSTR GetFontsFolder(LPSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0) return buffer;
+    buffer[0] = '\0';
+    if (RegKeyExists(HKEY_CURRENT_USER, kShellFolders)) {
+        DWORD type = 0;
+        // One character is kept back so the text is terminated whatever the
+        // registry holds.
+        if (size > 1 &&
+            GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Fonts", &type, buffer,
+                             static_cast<DWORD>(size - 1)) == 0 &&
+            (type == REG_SZ || type == REG_EXPAND_SZ)) {
+            buffer[size - 1] = '\0';
+            SetTrailingBackslash(buffer, false, size);
+            // A folder too long to take its backslash can hold no font.
+            if (buffer[0] != '\0' && !EndsWithBackslash(buffer)) buffer[0] = '\0';
+        } else {
+            buffer[0] = '\0';
+        }
+    }
+    if (buffer[0] == '\0') {
+        FormatBounded(buffer, size, "%s%s", WindowsDirectory(), IsWindows95() ? "Fonts\\" : "System\\");
+    }
+    return buffer;
+}
