@@ -1,0 +1,122 @@
+// End-to-end: the uninstall mode (/U and an install record).
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "tests/harness/harness.h"
+
+using namespace harness;
+
+namespace {
+
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kStandins[] = "Software\\Ravelin\\Standins";
+const char kQuestion[] = "Are you sure you want to uninstall Ravelin Zozuver?";
+
+// A workstation as an installation from the sample server leaves it: the
+// install record, a product file outside the Windows directory, a shared
+// library with its usage count, a registered data-access library, a
+// document type and the uninstall entry.
+struct InstalledWorkstation {
+    std::string record;
+    std::string productFile;
+    std::string sharedLibrary;
+
+    explicit InstalledWorkstation(const SampleServer& server) {
+        std::string productDir = WindowsDirectory() + "Ravelin";
+        record = productDir + "\\rvwunins.tal";
+        productFile = "C:\\Ravelin Work\\report.rpt";
+        sharedLibrary = SystemDirectory() + "\\rvxlat32.dll";
+        std::string dataAccess = SystemDirectory() + "\\dao3032.dll";
+
+        WriteTextFile(productFile, "a report\r\n");
+        CopyFileA(server.Path("STNSETUP\\rvxlat32.dll").c_str(), sharedLibrary.c_str(), FALSE);
+        CopyFileA(server.Path("STNSETUP\\dao3032.dll").c_str(), dataAccess.c_str(), FALSE);
+        WriteTextFile(record,
+                      "[Info]\r\n"
+                      "TargetDir=" + server.NetworkDirectory() + "\r\n"
+                      "NetworkInstall=0\r\n"
+                      "SrcDir=" + server.SetupDirectory() + "\\\r\n"
+                      "IDAPIDir=C:\\IDAPI\r\n"
+                      "IDAPIConfigDir=C:\\IDAPI\r\n"
+                      "[SectionInstalled]\r\n"
+                      "BCFONTS=0\r\nBDE=1\r\nBtrieve=1\r\nRVW=1\r\nRVWHELP=1\r\nOCX=1\r\nODBC=1\r\n"
+                      "OLE2=1\r\nPGEditor=1\r\nPrograms=1\r\nTruegrid=0\r\nSTNSETUP=0\r\n"
+                      "[UsageCount]\r\n"
+                      "0=" + sharedLibrary + "\r\n"
+                      "Last=0\r\n"
+                      "[Files]\r\n"
+                      "0=" + productFile + "\r\n"
+                      "1=" + WindowsDirectory() + "stnsetup.log\r\n"
+                      "[Dirs]\r\n"
+                      "0=" + productDir + "\r\n"
+                      "1=C:\\Ravelin Work\r\n");
+        WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, sharedLibrary, 1);
+        WriteRegistryString(HKEY_CURRENT_USER, std::string(kStandins) + "\\dao3032.dll", "Path", dataAccess);
+        WriteRegistryString(HKEY_CLASSES_ROOT, ".rpt", "", "RavelinZozuver");
+        WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\RavelinZozuver", "DisplayName",
+                            "Ravelin Zozuver Workstation");
+        WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\RavelinZozuver", "UninstallString",
+                            server.NetworkDirectory() + "\\ZADERID.EXE " + record);
+    }
+};
+
+struct RegistryState {
+    RegistrySnapshot uninstall = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kUninstallKey);
+    RegistrySnapshot shared = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kSharedDlls);
+    RegistrySnapshot standins = RegistrySnapshot::Take(HKEY_CURRENT_USER, kStandins);
+    RegistrySnapshot documents = RegistrySnapshot::Take(HKEY_CLASSES_ROOT, ".rpt");
+
+    std::vector<std::string> ChangesTo(const RegistryState& later) const {
+        std::vector<std::string> changes;
+        for (auto [before, after, name] : {std::make_tuple(&uninstall, &later.uninstall, "Uninstall"),
+                                           std::make_tuple(&shared, &later.shared, "SharedDLLs"),
+                                           std::make_tuple(&standins, &later.standins, "Standins"),
+                                           std::make_tuple(&documents, &later.documents, ".rpt")}) {
+            for (const std::string& change : before->ChangesTo(*after)) changes.push_back(std::string(name) + " " + change);
+        }
+        return changes;
+    }
+};
+
+// Files of drive C:, without the harness's own files and the TEMP folders.
+FileSnapshot DriveC() {
+    return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),
+                                       WindowsDirectory() + "temp"});
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
+    SampleServer server = SampleServer::LayOut();
+    InstalledWorkstation workstation(server);
+    FileSnapshot filesBefore = DriveC();
+    RegistryState registryBefore;
+
+    RunResult result =
+        server.Setup().Uninstall(workstation.record).Answers(AnswerFile().Box(kQuestion, "No")).Run();
+    ASSERT_ENDED_NORMALLY(result);
+
+    std::optional<TraceBox> question = result.FindBox(kQuestion);
+    ASSERT_TRUE(question) << result.Describe();
+    EXPECT_EQ(question->caption, "Ravelin Zozuver Uninstaller");
+    EXPECT_EQ(question->flags, 4u);
+    EXPECT_EQ(question->answer, "No");
+    EXPECT_EQ(result.Boxes().size(), 1u) << result.Describe();
+
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
+    EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
+    std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
+    EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);
+    EXPECT_TRUE(FileExists(workstation.record));
+    EXPECT_TRUE(FileExists(workstation.productFile));
+    // Uninstall mode writes no setup log.
+    EXPECT_TRUE(result.log.empty()) << result.Describe();
+}

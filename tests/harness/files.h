@@ -1,0 +1,54 @@
+// Files, directories and INI values as the tests set them up and check them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+std::optional<std::string> ReadTextFile(const std::string& path);
+// Writes text as it stands (no line-end conversion); makes the directories.
+void WriteTextFile(const std::string& path, const std::string& text);
+void RemoveFile(const std::string& path);  // a missing file is no error
+void MakeDirectories(const std::string& path);
+// Copies a directory tree; the target's directories are made as needed.
+void CopyTree(const std::string& from, const std::string& to);
+// The lines of a text, without their CR LF or LF ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// A value of an INI file ("" when absent).
+std::string IniValue(const std::string& file, const std::string& section, const std::string& key);
+void WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                   const std::string& value);
+// The dotted file version of a version resource ("" when there is none).
+std::string FileVersion(const std::string& path);
+
+// Every file below a directory with its size and last write time, to tell
+// what a run added, removed or changed. Paths compare without case.
+class FileSnapshot {
+public:
+    struct Entry {
+        uint64_t size = 0;
+        uint64_t writeTime = 0;
+        bool operator==(const Entry& other) const {
+            return size == other.size && writeTime == other.writeTime;
+        }
+    };
+    // Directories whose path starts with one of the excluded prefixes are skipped.
+    static FileSnapshot Take(const std::string& root, const std::set<std::string>& excluded = {});
+
+    // Lines "+ path", "- path" and "~ path" for what differs in later.
+    std::vector<std::string> ChangesTo(const FileSnapshot& later) const;
+    const std::map<std::string, Entry>& Entries() const { return entries_; }
+
+private:
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace harness

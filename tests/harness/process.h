@@ -1,0 +1,20 @@
+// Starting a Windows program and waiting for its end, with a timeout.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace harness {
+
+struct ProcessOutcome {
+    bool finished = false;  // ended by itself within the timeout (else killed)
+    DWORD exitCode = 0;
+};
+
+// Runs "program" arguments in directory ("" for the current one) and waits
+// at most timeoutSeconds; a program still running then is killed.
+ProcessOutcome RunProcess(const std::string& program, const std::string& arguments, const std::string& directory,
+                          unsigned timeoutSeconds);
+
+}  // namespace harness

@@ -1,0 +1,88 @@
+// One run of setup.exe, as a test starts it and reads what it left behind:
+//
+//     RunResult result = server.Setup().WindowsVersion("win31")
+//                            .Answers(AnswerFile().ExitFromOptionsDialog())
+//                            .Run();
+//     EXPECT_ENDED_NORMALLY(result);
+//     EXPECT_TRUE(result.DialogShown(750));
+//
+// Every run gets an answer file (/ANSWERS=, empty unless given: a box that
+// no entry answers then gets its default button, so a run never waits for a
+// click) and a trace file (/TRACE=). A run that does not end within the
+// timeout is killed and reported as not finished.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/harness/answer_file.h"
+
+namespace harness {
+
+// A message box as the trace recorded it.
+struct TraceBox {
+    std::string caption;
+    unsigned flags = 0;
+    std::string text;  // line breaks as the two characters \n
+    std::string answer;
+    bool unanswered = false;
+};
+
+class RunResult {
+public:
+    bool finished = false;  // ended by itself within the timeout
+    DWORD exitCode = 0;
+    std::string commandLine;
+    std::string log;      // the setup log this run wrote ("" when none)
+    std::string logPath;  // where it was read from
+    std::vector<std::string> trace;
+
+    bool EndedNormally() const { return finished && exitCode == 0; }
+
+    std::vector<std::string> LogLines() const;
+    bool LogContains(const std::string& text) const;
+
+    std::vector<TraceBox> Boxes() const;
+    // The first box whose text starts with the prefix.
+    std::optional<TraceBox> FindBox(const std::string& textPrefix) const;
+    bool DialogShown(int templateId) const;
+
+    // Exit code, trace and the end of the log, for failure messages.
+    std::string Describe() const;
+};
+
+class SetupRun {
+public:
+    explicit SetupRun(std::string program);
+
+    // Raw text appended to the command line, after the engine switches.
+    SetupRun& Arguments(const std::string& text);
+    SetupRun& Uninstall(const std::string& recordPath);  // /U "record"
+    SetupRun& Admin();                                   // /ADMIN
+    // Wine's Windows version for this program: win30, win31, win95, nt351,
+    // nt40, winxp ("" for Wine's default).
+    SetupRun& WindowsVersion(const std::string& version);
+    SetupRun& Answers(const AnswerFile& answers);
+    SetupRun& TimeoutSeconds(unsigned seconds);
+    // An environment variable for the run; nullopt removes it.
+    SetupRun& Environment(const std::string& name, std::optional<std::string> value);
+
+    RunResult Run() const;
+
+private:
+    std::string program_;
+    std::string arguments_;
+    std::string version_;
+    AnswerFile answers_;
+    unsigned timeoutSeconds_ = 120;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
+};
+
+}  // namespace harness
+
+#define EXPECT_ENDED_NORMALLY(result) EXPECT_TRUE((result).EndedNormally()) << (result).Describe()
+#define ASSERT_ENDED_NORMALLY(result) ASSERT_TRUE((result).EndedNormally()) << (result).Describe()
