@@ -625,6 +625,25 @@ TEST(DeleteSharedFileIcon, Is32By32With16Colours) {
     EXPECT_TRUE(LoadIconA(Self(), MAKEINTRESOURCEA(IDI_DELETE_SHARED_FILE)));
 }
 
+TEST(DeleteSharedFileIcon, CornersAreTransparentAndTheMiddleIsNot) {
+    DWORD size = 0;
+    auto group = static_cast<const IconDir*>(ResourceData(RT_GROUP_ICON, IDI_DELETE_SHARED_FILE, &size));
+    ASSERT_TRUE(group);
+    auto image = static_cast<const BYTE*>(ResourceData(RT_ICON, group->entries[0].id, &size));
+    ASSERT_TRUE(image);
+    // Header, 16 palette entries, 4-bit colour rows, then the 1-bit mask
+    // (rows of 4 bytes, bottom row first; a set bit lets the screen show).
+    const DWORD maskOffset = sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD) + 32 * 32 / 2;
+    ASSERT_GE(size, maskOffset + 32 * 4);
+    const BYTE* mask = image + maskOffset;
+    auto transparent = [&](int x, int y) { return (mask[(31 - y) * 4 + x / 8] >> (7 - x % 8)) & 1; };
+    EXPECT_TRUE(transparent(0, 0));
+    EXPECT_TRUE(transparent(31, 0));
+    EXPECT_TRUE(transparent(0, 31));
+    EXPECT_TRUE(transparent(31, 31));
+    EXPECT_FALSE(transparent(16, 16));
+}
+
 std::string VersionString(const std::vector<char>& block, const char* name) {
     char path[128];
     wsprintfA(path, "\\StringFileInfo\\040904E4\\%s", name);
