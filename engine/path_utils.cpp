@@ -103,26 +103,34 @@ void WindowsDirectoryWithDrive(LPSTR out, int size) {
         ErrorHandler(kErrorSystem);
     }
     if (length >= sizeof windows) Overflow(out, size);
-    if (out == nullptr) Overflow(out, size);
+    ComposeWindowsDirectory(windows, out, size);
+}
 
+void ComposeWindowsDirectory(LPCSTR windows, LPSTR out, int size) {
+    if (windows == nullptr) windows = "";
+    if (out == nullptr) Overflow(out, size);
     // A directory without drive takes it from the start-up directory: its
     // letter and colon before a rooted path, its root before a relative one.
     size_t prefix = 0;
     if (windows[0] == '\\') {
         prefix = 2;
-    } else if (windows[1] != ':') {
+    } else if (windows[0] == '\0' || windows[1] != ':') {
         prefix = 3;
     }
-    if (static_cast<size_t>(size) < prefix) Overflow(out, size);
+    if (size < 0 || static_cast<size_t>(size) < prefix) Overflow(out, size);
+    size_t length = strlen(windows);
     size_t total = prefix + length;
     if (total >= static_cast<size_t>(size)) Overflow(out, size);
     bool addBackslash = !EndsWithBackslash(windows);
     if (addBackslash && total + 1 >= static_cast<size_t>(size)) Overflow(out, size);
 
     size_t taken = strnlen(g_startupDirectory, prefix);
+    memmove(out + taken, windows, length + 1);
     memcpy(out, g_startupDirectory, taken);
-    memcpy(out + taken, windows, length + 1);
-    if (addBackslash) strcat(out, "\\");
+    if (addBackslash) {
+        out[taken + length] = '\\';
+        out[taken + length + 1] = '\0';
+    }
 }
 
 bool IsExistingFile(LPCSTR path, int mode) {

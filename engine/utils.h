@@ -45,6 +45,13 @@ LPSTR ParentDirectory(LPCSTR path, LPSTR out, int size = MAX_PATH);
 // "Buffer Overflow" box). A Windows directory without drive takes the drive
 // from the start-up directory.
 void WindowsDirectoryWithDrive(LPSTR out, int size);
+// The composition WindowsDirectoryWithDrive makes of the directory it read:
+// "\WINDOWS" gets the start-up directory's first two characters (its drive
+// letter and colon) in front, a text whose second character is not a colon
+// gets its first three, then a trailing backslash unless there is one. A
+// result that does not fit `size` shows the "Buffer Overflow" box and ends
+// setup.
+void ComposeWindowsDirectory(LPCSTR windowsDirectory, LPSTR out, int size);
 
 // FValidPath, then FDoesFileExist(path, mode).
 bool IsExistingFile(LPCSTR path, int mode);

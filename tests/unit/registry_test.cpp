@@ -225,6 +225,24 @@ TEST_F(RegistryTest, WritingIntoAMissingKeyEndsSetup) {
     EXPECT_FALSE(KeyExistsDirectly(missing)) << "the value operations never create keys";
 }
 
+TEST_F(RegistryTest, FailedCreateIsReportedUnderItsNameAndEndsSetup) {
+    HKEY invalidRoot = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234));
+    EXPECT_EQ(EndCodeOf([&] { CreateRegKeyEx(invalidRoot, "Software\\SetupTests\\x"); }), 0);
+    EXPECT_EQ(ReportedCodes(), std::vector<int>{1024});
+    EXPECT_EQ(BoxesHolding("\"CreateRegKeyEx\""), 1);
+}
+
+TEST_F(RegistryTest, UnopenableRootReadsAsMissingKeyAndDeletesNothing) {
+    HKEY invalidRoot = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234));
+    DWORD type = 0;
+    char data[8];
+    EXPECT_FALSE(RegKeyExists(invalidRoot, "Software"));
+    EXPECT_EQ(GetRegKeyValueEx(invalidRoot, "Software", "x", &type, data, sizeof data), kRegKeyMissing);
+    DeleteAllSubKeys(invalidRoot, "Software");
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(RegistryTest, DeleteAllSubKeysRemovesTheWholeTree) {
     // Three levels below the key, several siblings on each, values on some.
     std::string top = Path("tree");

@@ -453,4 +453,56 @@ TEST_F(WindowsDirectoryWithDriveTest, TooSmallBufferShowsTheBoxAndEndsSetup) {
     EXPECT_TRUE(IsOverflowBox(boxes[1])) << boxes[1];
 }
 
+struct ComposeCase {
+    const char* startup;
+    const char* windows;
+    const char* expected;
+};
+
+class ComposeWindowsDirectoryTest : public RunEndObserver, public ::testing::WithParamInterface<ComposeCase> {};
+
+TEST_P(ComposeWindowsDirectoryTest, TakesAMissingDriveFromTheStartupDirectory) {
+    const ComposeCase& c = GetParam();
+    SetStartupDirectory(c.startup);
+    GuardedBuffer out(MAX_PATH);
+    ComposeWindowsDirectory(c.windows, out.bytes, out.size);
+    EXPECT_STREQ(out.bytes, c.expected);
+    EXPECT_TRUE(Events().empty());
+    SetStartupDirectory("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeWindowsDirectoryTest,
+                         ::testing::Values(ComposeCase{"D:\\setup\\", "C:\\WINDOWS", "C:\\WINDOWS\\"},
+                                           ComposeCase{"D:\\setup\\", "C:\\WINDOWS\\", "C:\\WINDOWS\\"},
+                                           ComposeCase{"D:\\setup\\", "\\WINDOWS", "D:\\WINDOWS\\"},
+                                           ComposeCase{"D:\\setup\\", "WINDOWS", "D:\\WINDOWS\\"},
+                                           ComposeCase{"E:\\", "WIN\\", "E:\\WIN\\"}));
+
+TEST_F(WindowsDirectoryWithDriveTest, ComposedTextExactlyFittingIsKept) {
+    SetStartupDirectory("D:\\setup\\");
+    GuardedBuffer out(12);  // "D:\WINDOWS\" is 11 characters
+    ComposeWindowsDirectory("\\WINDOWS", out.bytes, out.size);
+    EXPECT_STREQ(out.bytes, "D:\\WINDOWS\\");
+    EXPECT_TRUE(out.TailIntact());
+    EXPECT_TRUE(Events().empty());
+    SetStartupDirectory("");
+}
+
+TEST_F(WindowsDirectoryWithDriveTest, ComposedTextOneTooLongShowsTheBox) {
+    SetStartupDirectory("D:\\setup\\");
+    for (const char* windows : {"\\WINDOWS", "WINDOWS", "C:\\WINDOWSX"}) {
+        SCOPED_TRACE(windows);
+        ResetErrorHandlerForTests();
+        Events().clear();
+        GuardedBuffer out(11);
+        EXPECT_EQ(EndCodeOf([&] { ComposeWindowsDirectory(windows, out.bytes, out.size); }), 0);
+        EXPECT_TRUE(out.TailIntact());
+        EXPECT_EQ(ReportedCodes(), std::vector<int>{1024});
+    }
+    std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const std::string& box : boxes) EXPECT_TRUE(IsOverflowBox(box)) << box;
+    SetStartupDirectory("");
+}
+
 }  // namespace
