@@ -22,7 +22,9 @@ TEST_P(UninstallSwitch, SplitsPathFromTheRest) {
     std::string line = c.commandLine;
     char path[260] = "unchanged";
     EXPECT_EQ(c.present, ParseUninstallSwitch(&line[0], path));
-    if (c.present) EXPECT_STREQ(c.path, path);
+    if (c.present) {
+        EXPECT_STREQ(c.path, path);
+    }
     EXPECT_STREQ(c.rest, line.c_str());
 }
 
