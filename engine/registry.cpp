@@ -153,6 +153,7 @@ bool RemoveKeyTree(HKEY root, LPCSTR path) {
 }  // namespace
 
 bool LoadRegistryLibrary() {
+    if (g_library != nullptr) return true;  // loaded once per run
     g_library = LoadLibraryA("ADVAPI32.DLL");
     if (g_library == nullptr) return false;
     LookUp(g_functions.closeKey, "RegCloseKey");
