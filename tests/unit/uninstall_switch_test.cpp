@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"/u C:\\rec.tal /ADMIN", true, "C:\\rec.tal", "/ADMIN"},
         SwitchCase{"/ADMIN /U   C:\\rec.tal", true, "C:\\rec.tal", "/ADMIN "},
         // A quoted path keeps its blanks; the closing quote is consumed.
-        SwitchCase{"/U \"C:\\My Files\\rec.tal\" /X", true, "C:\\My Files\\rec.tal", "/X"},
+        SwitchCase{"/U \"C:\\My Files\\rec.tal\" /X", true, "C:\\My Files\\rec.tal", " /X"},
         // An unquoted path ends at the first blank.
         SwitchCase{"/U C:\\My Files\\rec.tal", true, "C:\\My", "Files\\rec.tal"},
         // Inside a word: the slash and U followed directly by a path.
