@@ -33,14 +33,9 @@ void InstallRecordPath(LPSTR out, int size) {
 }
 
 void RecordTargetDirectory(LPCSTR networkDirectory, LPSTR out, int size) {
-    char directory[MAX_PATH + 1];
-    CopyBounded(directory, sizeof directory, networkDirectory);
-    // A server installed at the root of a drive has the bare drive as its
-    // network directory.
-    if (lstrlenA(directory) == 2 && directory[1] == ':') AppendBounded(directory, sizeof directory, "\\");
-    if (IsValidDirectoryName(directory)) {
-        // Kept even when not writable: a read-only server share is the normal case.
-        CopyBounded(out, size, directory);
+    // Kept even when not writable: a read-only server share is the normal case.
+    if (IsUsableNetworkDirectory(networkDirectory)) {
+        CopyBounded(out, size, networkDirectory);
         return;
     }
     char windows[MAX_PATH];
