@@ -54,14 +54,12 @@ void FinishInstallRecord() {
         RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
         SetNetworkDirectory(target);
 
-        // The record first: a failure of the log copy must not cost it.
+        // The record first: a failure of the log copy must not cost it. Its
+        // contents are written once the copy was passed; until the record
+        // writer exists there is nothing to add the log copy to.
         char recordPath[MAX_PATH + 16];
         InstallRecordPath(recordPath, sizeof recordPath);
-        bool recordWritten = false;
-        if (CopyPassedFlag()) {
-            // The record's contents join here with the install record subsystem.
-            recordWritten = false;
-        }
+        const bool recordWritten = false;
 
         if (IsExistingFile(LogPath(), 0)) {
             char logCopy[MAX_PATH + 16];
