@@ -1,0 +1,192 @@
+// Changes to files and directories: one-file copies, file removal, directory
+// creation and INI values.
+#include <string>
+#include <vector>
+
+#include "engine/detection_internal.h"
+#include "engine/engine.h"
+#include "engine/file_changes_internal.h"
+#include "engine/text_out_internal.h"
+#include "engine/uninstall_data_internal.h"
+
+namespace {
+
+const int kOverwriteMode = 2;
+const int kIniOverwriteMode = 1024;
+const int kRecordDirectoriesMode = 1;
+// Stands for "no such key" when reading an INI value.
+const char kAbsent[] = "\x01";
+
+DWORD Attributes(LPCSTR path) {
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    DWORD attributes = GetFileAttributesA(path);
+    SetErrorMode(oldMode);
+    return attributes;
+}
+
+bool IsDirectory(LPCSTR path) {
+    DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// True when the path's last character is a backslash (not the trail byte of
+// a double-byte character).
+bool EndsWithBackslash(const std::string& path) {
+    if (path.empty()) return false;
+    LPCSTR last = CharPrevA(path.c_str(), path.c_str() + path.size());
+    return *last == '\\' && last == path.c_str() + path.size() - 1;
+}
+
+// The offsets just past the separators of a full path where a directory of
+// its own ends: after the drive root ("C:\") or the share ("\\s\share\"),
+// each later backslash, and the end.
+std::vector<size_t> DirectoryEnds(const std::string& path) {
+    std::vector<size_t> ends;
+    const char* text = path.c_str();
+    const char* p = text;
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        p += 2;
+        for (int part = 0; part < 2 && *p; ++part) {  // server and share
+            while (*p && *p != '\\') p = CharNextA(p);
+            if (*p == '\\' && part == 0) ++p;
+        }
+    } else if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') {
+        p += 3;
+    }
+    while (*p) {
+        if (*p == '\\') {
+            ends.push_back(p - text);
+            ++p;
+            continue;
+        }
+        p = CharNextA(p);
+    }
+    ends.push_back(path.size());
+    return ends;
+}
+
+// Where the last backslash of a path lies (whole characters walked); null
+// when there is none.
+const char* LastSeparator(const std::string& path) {
+    const char* lastSeparator = nullptr;
+    for (const char* p = path.c_str(); *p; p = CharNextA(p)) {
+        if (*p == '\\') lastSeparator = p;
+    }
+    return lastSeparator;
+}
+
+// The directory part of a file path, without its last backslash except for
+// a drive root ("C:\"); empty when there is none.
+std::string ParentOf(const std::string& path) {
+    const char* separator = LastSeparator(path);
+    if (!separator) return "";
+    std::string parent = path.substr(0, separator - path.c_str());
+    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+    return parent;
+}
+
+// The name part of a path: what follows its last backslash.
+std::string NameOf(const std::string& path) {
+    const char* separator = LastSeparator(path);
+    return separator ? std::string(separator + 1) : path;
+}
+
+}  // namespace
+
+namespace engine_internal {
+
+CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
+    DWORD sourceAttributes = Attributes(source);
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return CopyOutcome::kSourceMissing;
+    }
+    DWORD targetAttributes = Attributes(target);
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
+        if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return CopyOutcome::kFailed;
+        if (!overwrite) return CopyOutcome::kKeptExisting;
+        // An older file never replaces one of the same or a newer version;
+        // a file without a version resource on either side is replaced.
+        DWORDLONG sourceVersion = 0;
+        DWORDLONG targetVersion = 0;
+        if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
+            targetVersion >= sourceVersion) {
+            return CopyOutcome::kKeptExisting;
+        }
+    }
+    return CopyFileA(source, target, FALSE) ? CopyOutcome::kCopied : CopyOutcome::kFailed;
+}
+
+bool CreateDirectoryTree(LPCSTR path, bool record) {
+    if (!path || !path[0]) return false;
+    char full[MAX_PATH];
+    LPSTR namePart = nullptr;
+    DWORD got = GetFullPathNameA(path, sizeof full, full, &namePart);
+    if (got == 0 || got >= sizeof full) return false;
+    std::string directory = full;
+    while (EndsWithBackslash(directory) && directory.size() > 3) directory.pop_back();
+    if (!IsFullPath(directory.c_str()) && !IsFullPath((directory + "\\").c_str())) return false;
+
+    for (size_t end : DirectoryEnds(directory)) {
+        std::string step = directory.substr(0, end);
+        if (step.empty() || IsDirectory(step.c_str())) continue;
+        if (CreateDirectoryA(step.c_str(), nullptr)) {
+            if (record) RecordCreatedDirectory(step);
+            continue;
+        }
+        if (!IsDirectory(step.c_str())) return false;  // a file of that name, or no right to create it
+    }
+    return IsDirectory(directory.c_str());
+}
+
+}  // namespace engine_internal
+
+// The target is the file to make; when it names an existing directory (or
+// ends in a backslash) the file keeps its name inside that directory.
+// Missing target directories are created. Mode bit 2 overwrites an existing
+// target (never with an older version); flag 1 records the copy for
+// uninstall. A target left in place counts as done but is not recorded.
+BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
+    if (!source || !source[0] || !target || !target[0]) return FALSE;
+    std::string destination = target;
+    if (EndsWithBackslash(destination) || IsDirectory(target)) {
+        destination = engine_internal::JoinDirectory(target, NameOf(source));
+    }
+    std::string parent = ParentOf(destination);
+    if (!parent.empty() && !IsDirectory(parent.c_str()) &&
+        !engine_internal::CreateDirectoryTree(parent.c_str(), flag == 1)) {
+        return FALSE;
+    }
+    switch (engine_internal::CopyFileKeepingNewer(source, destination.c_str(), (mode & kOverwriteMode) != 0)) {
+        case engine_internal::CopyOutcome::kCopied:
+            if (flag == 1) engine_internal::RecordInstalledFile(destination);
+            return TRUE;
+        case engine_internal::CopyOutcome::kKeptExisting:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+// Nonzero when the file is gone afterwards, also when it never existed; 0
+// when it exists and cannot be deleted.
+int YnrcRemoveFile(LPCSTR path, int) {
+    if (!path || !path[0]) return 1;
+    if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return 1;
+    DeleteFileA(path);
+    return Attributes(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+
+BOOL FCreateDir(LPCSTR path, int mode) {
+    return engine_internal::CreateDirectoryTree(path, mode == kRecordDirectoriesMode);
+}
+
+// Mode 1024 replaces an existing value; any other mode keeps it.
+BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, int mode) {
+    if (!file || !file[0] || !section || !section[0] || !key || !key[0]) return FALSE;
+    if (mode != kIniOverwriteMode) {
+        char existing[8];
+        GetPrivateProfileStringA(section, key, kAbsent, existing, sizeof existing, file);
+        if (lstrcmpA(existing, kAbsent) != 0) return TRUE;
+    }
+    return WritePrivateProfileStringA(section, key, value ? value : "", file);
+}

@@ -1,0 +1,206 @@
+// Program groups and items: folders in the Start menu's Programs folder and
+// shortcuts (.lnk files) inside them.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/file_changes_internal.h"
+#include "engine/program_groups_internal.h"
+#include "engine/text_out_internal.h"
+#include "engine/uninstall_data_internal.h"
+
+namespace {
+
+const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+DWORD Attributes(LPCSTR path) {
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    DWORD attributes = GetFileAttributesA(path);
+    SetErrorMode(oldMode);
+    return attributes;
+}
+
+bool IsDirectory(const std::string& path) {
+    DWORD attributes = Attributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::string& path) {
+    DWORD attributes = Attributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string WithoutTrailingBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') {
+        LPCSTR last = CharPrevA(path.c_str(), path.c_str() + path.size());
+        if (last != path.c_str() + path.size() - 1) break;  // a trail byte
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string ShellFoldersPrograms() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return "";
+    char value[MAX_PATH + 1] = "";
+    DWORD type = 0;
+    DWORD size = MAX_PATH;
+    LONG result = RegQueryValueExA(key, "Programs", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return "";
+    value[size < MAX_PATH ? size : MAX_PATH] = '\0';
+    if (type == REG_EXPAND_SZ) {
+        char expanded[MAX_PATH];
+        DWORD got = ExpandEnvironmentStringsA(value, expanded, sizeof expanded);
+        if (got == 0 || got > sizeof expanded) return "";
+        return expanded;
+    }
+    return value;
+}
+
+// The group's folder; makes it (and a missing Programs folder) when asked.
+// Records the group only when this call really created its folder, so a
+// group that existed before - perhaps another product's - is never listed
+// for removal.
+bool MakeGroupFolder(const std::string& name, std::string* folder) {
+    if (!engine_internal::IsPlainName(name)) return false;
+    std::string programs = engine_internal::ProgramsFolder();
+    if (programs.empty()) return false;
+    if (!IsDirectory(programs)) {
+        // The Programs folder itself is the user's, not ours: made, not recorded.
+        if (!engine_internal::CreateDirectoryTree(programs.c_str(), false)) return false;
+    }
+    *folder = engine_internal::JoinDirectory(programs.c_str(), name);
+    if (IsDirectory(*folder)) return true;
+    if (!CreateDirectoryA(folder->c_str(), nullptr)) return IsDirectory(*folder);
+    engine_internal::RecordCreatedGroup(name);
+    return true;
+}
+
+// Splits a command line into the program's path and its arguments. A quoted
+// program runs to its closing quote. Unquoted, the program is the longest
+// part before a blank that names an existing file, so a path with blanks
+// (C:\Program Files\app.exe arg) is not cut at its first blank; when no part
+// names a file the whole text is the program.
+void SplitCommand(const std::string& command, std::string* program, std::string* arguments) {
+    size_t start = command.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        program->clear();
+        arguments->clear();
+        return;
+    }
+    std::string text = command.substr(start);
+    if (text[0] == '"') {
+        size_t close = text.find('"', 1);
+        *program = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        std::string rest = close == std::string::npos ? "" : text.substr(close + 1);
+        size_t first = rest.find_first_not_of(" \t");
+        *arguments = first == std::string::npos ? "" : rest.substr(first);
+        return;
+    }
+    *program = text;
+    arguments->clear();
+    if (IsFile(text)) return;
+    for (size_t blank = text.find_last_of(' '); blank != std::string::npos && blank > 0;
+         blank = text.find_last_of(' ', blank - 1)) {
+        std::string head = text.substr(0, blank);
+        size_t end = head.find_last_not_of(" \t");
+        if (end == std::string::npos) break;
+        head.resize(end + 1);
+        if (IsFile(head)) {
+            *program = head;
+            size_t first = text.find_first_not_of(" \t", blank);
+            *arguments = first == std::string::npos ? "" : text.substr(first);
+            return;
+        }
+    }
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const char* lastSeparator = nullptr;
+    for (const char* p = path.c_str(); *p; p = CharNextA(p)) {
+        if (*p == '\\') lastSeparator = p;
+    }
+    if (!lastSeparator) return "";
+    std::string directory = path.substr(0, lastSeparator - path.c_str());
+    if (directory.size() == 2 && directory[1] == ':') directory += '\\';
+    return directory;
+}
+
+bool SaveShortcut(const std::string& linkPath, const std::string& program, const std::string& arguments) {
+    HRESULT initialized = CoInitialize(nullptr);
+    bool saved = false;
+    IShellLinkA* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link)))) {
+        link->SetPath(program.c_str());
+        link->SetArguments(arguments.c_str());
+        link->SetWorkingDirectory(DirectoryOf(program).c_str());
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            WCHAR widePath[MAX_PATH];
+            if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH) > 0) {
+                saved = SUCCEEDED(file->Save(widePath, TRUE));
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(initialized)) CoUninitialize();
+    return saved;
+}
+
+}  // namespace
+
+namespace engine_internal {
+
+std::string ProgramsFolder() {
+    std::string programs = ShellFoldersPrograms();
+    if (programs.empty()) {
+        char folder[MAX_PATH] = "";
+        if (SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PROGRAMS, FALSE)) programs = folder;
+    }
+    return programs.empty() ? programs : WithoutTrailingBackslash(programs);
+}
+
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() >= MAX_PATH) return false;
+    for (const char* p = name.c_str(); *p; p = CharNextA(p)) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+            c == '>' || c == '|') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace engine_internal
+
+// Makes the group's folder in the Programs folder; true when it exists
+// afterwards.
+BOOL FCreateProgManGroup(LPCSTR name, LPCSTR, int) {
+    std::string folder;
+    return name && MakeGroupFolder(name, &folder);
+}
+
+// Makes "<title>.lnk" in the group's folder (the folder too when missing),
+// pointing at the command's program with its arguments and the program's
+// directory as working directory. The item is recorded as "group,title".
+BOOL FCreateProgManItem(LPCSTR group, LPCSTR title, LPCSTR command, int) {
+    if (!group || !title || !engine_internal::IsPlainName(title) || !command) return FALSE;
+    std::string folder;
+    if (!MakeGroupFolder(group, &folder)) return FALSE;
+    std::string program;
+    std::string arguments;
+    SplitCommand(command, &program, &arguments);
+    if (program.empty()) return FALSE;
+    std::string linkPath = engine_internal::JoinDirectory(folder.c_str(), std::string(title) + ".lnk");
+    if (linkPath.size() >= MAX_PATH || !SaveShortcut(linkPath, program, arguments)) return FALSE;
+    engine_internal::RecordCreatedItem(group, title);
+    return TRUE;
+}

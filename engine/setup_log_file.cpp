@@ -1,0 +1,54 @@
+// The setup log: a plain text file, one line a write, each ended by CR LF.
+// Every line goes straight to the system with its own write; nothing is held
+// back in the program, so a crash of setup loses no line already written.
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/engine_state_internal.h"
+
+namespace {
+
+HANDLE g_log = INVALID_HANDLE_VALUE;
+
+}  // namespace
+
+namespace engine_internal {
+
+void ResetLogFile() { FCloseLogFile(); }
+
+}  // namespace engine_internal
+
+// Mode 1 appends (creating the file when missing); mode 0 starts it anew.
+// A log that is open already is closed first.
+BOOL FOpenLogFile(LPCSTR path, int mode) {
+    if (g_log != INVALID_HANDLE_VALUE) FCloseLogFile();
+    if (!path || !path[0]) return FALSE;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, mode == 1 ? OPEN_ALWAYS : CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        CloseHandle(file);
+        return FALSE;
+    }
+    g_log = file;
+    return TRUE;
+}
+
+BOOL FCloseLogFile() {
+    if (g_log == INVALID_HANDLE_VALUE) return FALSE;
+    BOOL closed = CloseHandle(g_log);
+    g_log = INVALID_HANDLE_VALUE;
+    return closed;
+}
+
+// newLine non-zero ends the text with CR LF. False when no log is open or
+// the write fails.
+BOOL FWriteToLogFile(LPCSTR text, int newLine) {
+    if (g_log == INVALID_HANDLE_VALUE) return FALSE;
+    std::string line = text ? text : "";
+    if (newLine) line += "\r\n";
+    if (line.empty()) return TRUE;
+    DWORD written = 0;
+    return WriteFile(g_log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+           written == line.size();
+}

@@ -1,0 +1,168 @@
+// The engine's uninstall data: the files this run copied, the directories it
+// created and the program groups and items it made. FStoreUninstallData
+// writes them into an install record, FUninstall removes what a record lists.
+//
+// Record sections, each numbered "0", "1", ... in decimal without gaps:
+//   [Files]           full path of a copied file
+//   [Dirs]            full path of a created directory, parents first
+//   [Progman Groups]  name of a program group this run created
+//   [Progman Items]   group name, a comma, the item's title
+#include <string>
+#include <vector>
+
+#include "engine/detection_internal.h"
+#include "engine/engine.h"
+#include "engine/engine_state_internal.h"
+#include "engine/program_groups_internal.h"
+#include "engine/text_out_internal.h"
+#include "engine/uninstall_data_internal.h"
+
+namespace {
+
+const char kFilesSection[] = "Files";
+const char kDirsSection[] = "Dirs";
+const char kGroupsSection[] = "Progman Groups";
+const char kItemsSection[] = "Progman Items";
+
+// Stands for "no such key" when reading: no path, group or title holds it.
+const char kAbsent[] = "\x01";
+const int kValueBufferSize = 1024;
+
+struct UninstallData {
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
+    std::vector<std::string> groups;
+    std::vector<std::string> items;
+};
+
+UninstallData& Data() {
+    static UninstallData data;
+    return data;
+}
+
+void AddOnce(std::vector<std::string>* entries, const std::string& entry) {
+    if (entry.empty()) return;
+    for (const std::string& known : *entries) {
+        if (lstrcmpiA(known.c_str(), entry.c_str()) == 0) return;
+    }
+    entries->push_back(entry);
+}
+
+std::string NumberKey(int number) {
+    char key[16];
+    wsprintfA(key, "%i", number);
+    return key;
+}
+
+// The section's entries from "0" upwards. With stopAtEmpty the walk ends at
+// the first empty value (how entries are numbered); without it, at the first
+// missing key, and empty values are skipped.
+std::vector<std::string> ReadEntries(LPCSTR record, LPCSTR section, bool stopAtEmpty) {
+    std::vector<std::string> entries;
+    for (int number = 0;; ++number) {
+        char value[kValueBufferSize];
+        GetPrivateProfileStringA(section, NumberKey(number).c_str(), kAbsent, value, sizeof value, record);
+        if (lstrcmpA(value, kAbsent) == 0) break;
+        if (!value[0]) {
+            if (stopAtEmpty) break;
+            continue;
+        }
+        entries.push_back(value);
+    }
+    return entries;
+}
+
+// Appends the entries that the section does not hold yet, numbered after
+// the last one it holds.
+bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>& entries) {
+    std::vector<std::string> stored = ReadEntries(record, section, true);
+    int next = static_cast<int>(stored.size());
+    for (const std::string& entry : entries) {
+        bool present = false;
+        for (const std::string& known : stored) {
+            if (lstrcmpiA(known.c_str(), entry.c_str()) == 0) {
+                present = true;
+                break;
+            }
+        }
+        if (present) continue;
+        if (!WritePrivateProfileStringA(section, NumberKey(next).c_str(), entry.c_str(), record)) return false;
+        stored.push_back(entry);
+        ++next;
+    }
+    return true;
+}
+
+std::string InProgramsFolder(const std::string& programs, const std::string& name) {
+    return engine_internal::JoinDirectory(programs.c_str(), name);
+}
+
+}  // namespace
+
+namespace engine_internal {
+
+void RecordInstalledFile(const std::string& path) {
+    char full[MAX_PATH];
+    LPSTR namePart = nullptr;
+    DWORD got = GetFullPathNameA(path.c_str(), sizeof full, full, &namePart);
+    AddOnce(&Data().files, got > 0 && got < sizeof full ? std::string(full) : path);
+}
+void RecordCreatedDirectory(const std::string& path) { AddOnce(&Data().directories, path); }
+void RecordCreatedGroup(const std::string& name) { AddOnce(&Data().groups, name); }
+void RecordCreatedItem(const std::string& group, const std::string& title) {
+    AddOnce(&Data().items, group + "," + title);
+}
+
+const std::vector<std::string>& RecordedFiles() { return Data().files; }
+const std::vector<std::string>& RecordedDirectories() { return Data().directories; }
+const std::vector<std::string>& RecordedGroups() { return Data().groups; }
+const std::vector<std::string>& RecordedItems() { return Data().items; }
+
+void ResetUninstallData() { Data() = UninstallData(); }
+
+}  // namespace engine_internal
+
+BOOL FStoreUninstallData(LPCSTR recordPath) {
+    if (!recordPath || !recordPath[0]) return FALSE;
+    const UninstallData& data = Data();
+    bool ok = StoreSection(recordPath, kFilesSection, data.files) &&
+              StoreSection(recordPath, kDirsSection, data.directories) &&
+              StoreSection(recordPath, kGroupsSection, data.groups) &&
+              StoreSection(recordPath, kItemsSection, data.items);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath);  // flush the profile cache
+    return ok;
+}
+
+// Files are deleted, shortcuts removed, then program-group folders and the
+// directories (newest first) removed when they are empty. Entries that are
+// not full paths are passed over; every failure is ignored.
+BOOL FUninstall(LPCSTR recordPath, int) {
+    if (!recordPath || !recordPath[0]) return TRUE;
+
+    for (const std::string& file : ReadEntries(recordPath, kFilesSection, false)) {
+        if (engine_internal::IsFullPath(file.c_str())) DeleteFileA(file.c_str());
+    }
+
+    std::string programs = engine_internal::ProgramsFolder();
+    if (!programs.empty()) {
+        for (const std::string& item : ReadEntries(recordPath, kItemsSection, false)) {
+            size_t comma = item.find(',');
+            if (comma == std::string::npos || comma == 0) continue;
+            std::string group = item.substr(0, comma);
+            std::string title = item.substr(comma + 1);
+            size_t next = title.find(',');
+            if (next != std::string::npos) title.resize(next);
+            if (!engine_internal::IsPlainName(group) || !engine_internal::IsPlainName(title)) continue;
+            DeleteFileA(InProgramsFolder(programs, group + "\\" + title + ".lnk").c_str());
+        }
+        for (const std::string& group : ReadEntries(recordPath, kGroupsSection, false)) {
+            if (engine_internal::IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
+        }
+    }
+
+    std::vector<std::string> directories = ReadEntries(recordPath, kDirsSection, false);
+    for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
+        if (engine_internal::IsFullPath(directory->c_str())) RemoveDirectoryA(directory->c_str());
+    }
+    return TRUE;
+}
