@@ -37,8 +37,11 @@
 //                         be part of it)
 //   select <id> <index>   LB_SETCURSEL, then LBN_SELCHANGE to the owner
 //   dblclick <id> <index> as select, then LBN_DBLCLK
-//   key <name>            WM_KEYDOWN, WM_CHAR, WM_KEYUP of RETURN, ESCAPE,
-//                         TAB, SPACE or a letter, to the focused window
+//   key <name>            RETURN, ESCAPE, TAB, SPACE, a letter or a digit,
+//                         posted as WM_KEYDOWN and WM_KEYUP to the focused
+//                         window; the message loop's TranslateMessage makes
+//                         the WM_CHAR as for a real key (a letter comes out
+//                         as typed without Shift)
 //   close                 WM_CLOSE to the dialog
 // A showing that no entry answers, or whose actions are used up while the
 // program still waits on it, gets a click on its default push button (when

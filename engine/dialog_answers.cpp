@@ -153,36 +153,35 @@ bool Select(HWND control, int id, int index, bool doubleClick) {
     return true;
 }
 
-bool KeyOf(const std::string& name, UINT* key, char* character) {
+bool KeyOf(const std::string& name, UINT* key) {
     std::string n = Lower(name);
     if (n == "return" || n == "enter") {
-        *key = VK_RETURN, *character = '\r';
+        *key = VK_RETURN;
     } else if (n == "escape" || n == "esc") {
-        *key = VK_ESCAPE, *character = 0x1B;
+        *key = VK_ESCAPE;
     } else if (n == "tab") {
-        *key = VK_TAB, *character = '\t';
+        *key = VK_TAB;
     } else if (n == "space") {
-        *key = VK_SPACE, *character = ' ';
+        *key = VK_SPACE;
     } else if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) {
         *key = static_cast<UINT>(std::toupper(static_cast<unsigned char>(n[0])));
-        *character = n[0];
     } else {
         return false;
     }
     return true;
 }
 
-// The key's messages go through the message loop like a typed key, so that
-// the dialog manager (IsDialogMessage) sees them.
+// The key goes through the message loop like a typed key: the dialog
+// manager (IsDialogMessage) sees WM_KEYDOWN, and the loop's TranslateMessage
+// makes the WM_CHAR, as for a key of the keyboard (a letter types as
+// without Shift).
 bool PostKey(HWND dialog, const std::string& name) {
     UINT key = 0;
-    char character = 0;
-    if (!KeyOf(name, &key, &character)) return false;
+    if (!KeyOf(name, &key)) return false;
     HWND target = GetFocus();
     if (!target || (target != dialog && !IsChild(dialog, target))) target = dialog;
     LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, 0) & 0xFF) << 16;
     PostMessageA(target, WM_KEYDOWN, key, scan | 1);
-    PostMessageA(target, WM_CHAR, static_cast<unsigned char>(character), scan | 1);
     PostMessageA(target, WM_KEYUP, key, scan | 1 | 0xC0000000);
     return true;
 }

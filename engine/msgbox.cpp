@@ -2,14 +2,17 @@
 // setup thread that answers and traces every message box, also those that
 // other code shows with MessageBoxA directly.
 //
-// The hook sees a box when it becomes active (HCBT_ACTIVATE), reads its text
-// from the static with id 65535, and answers it by posting WM_COMMAND with
-// the button's id: sending a message that clicks inside the hook would
-// re-enter the activation, and WM_CLOSE does not end every box alike. The
-// box is subclassed so that the button that really ended it is traced when
-// it goes.
+// The hook sees a box when it becomes active (HCBT_ACTIVATE) and subclasses
+// it; a message the box posts to itself then reads the box, fully set up by
+// then (its text is the static with id 65535, its default button is set
+// after the activation), and answers it by posting WM_COMMAND with the
+// button's id: sending a message that clicks inside the hook would re-enter
+// the activation, and WM_CLOSE does not end every box alike. The subclass
+// also sees the button that really ended the box, which the trace names
+// when the box goes.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ namespace {
 
 const char kBoxRecordProperty[] = "EngineBoxRecord";
 const int kBoxTextId = 0xFFFF;
+const UINT kReadBoxMessage = WM_APP + 0x41;
 
 struct BoxRecord {
     HWND box = nullptr;
@@ -28,6 +32,7 @@ struct BoxRecord {
     std::string caption;
     std::string text;
     UINT flags = 0;
+    bool flagsKnown = false;
     int endedBy = 0;
     const char* mark = "";
 };
@@ -91,6 +96,10 @@ int DefaultButton(HWND box, const std::vector<int>& buttons) {
         LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
         if ((style & 0x0F) == BS_DEFPUSHBUTTON) return id;
     }
+    HWND focus = GetFocus();
+    for (int id : buttons) {
+        if (focus && GetDlgItem(box, id) == focus) return id;
+    }
     for (int id : buttons) {
         if (id != IDHELP) return id;
     }
@@ -138,7 +147,9 @@ UINT FlagsSeenOnBox(HWND box, const std::vector<int>& buttons, int defaultId) {
         for (int id : type.ids) {
             if (id) ids.push_back(id);
         }
-        if (ids != plain) continue;
+        std::vector<int> sorted = ids;
+        std::sort(sorted.begin(), sorted.end());
+        if (sorted != plain) continue;
         flags |= type.type;
         for (size_t i = 0; i < ids.size(); ++i) {
             if (ids[i] == defaultId) flags |= static_cast<UINT>(i) << 8;
@@ -156,10 +167,31 @@ void TraceBox(const BoxRecord& record) {
     answers::Trace(line);
 }
 
+// Reads the box once it is fully set up (its default button is set after it
+// became active) and, while answers are in use, answers it.
+void ReadAndAnswerBox(BoxRecord* record) {
+    HWND box = record->box;
+    record->caption = WindowText(box);
+    record->text = WindowText(GetDlgItem(box, kBoxTextId));
+    std::vector<int> buttons = BoxButtons(box);
+    int defaultId = DefaultButton(box, buttons);
+    if (!record->flagsKnown) record->flags = FlagsSeenOnBox(box, buttons, defaultId);
+    if (!answers::Active()) return;
+    answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
+    if (answer.status == answers::BoxAnswer::kUnanswered) record->mark = "unanswered";
+    if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, answer.id)));
+}
+
 LRESULT CALLBACK BoxSpyProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     BoxRecord* record = static_cast<BoxRecord*>(GetPropA(box, kBoxRecordProperty));
     if (!record) return DefWindowProcA(box, message, wParam, lParam);
     WNDPROC oldProc = record->oldProc;
+    if (message == kReadBoxMessage) {
+        ReadAndAnswerBox(record);
+        return 0;
+    }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= IDOK &&
         LOWORD(wParam) <= IDCONTINUE) {
         record->endedBy = LOWORD(wParam);
@@ -179,31 +211,22 @@ LRESULT CALLBACK BoxSpyProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
     return CallWindowProcA(oldProc, box, message, wParam, lParam);
 }
 
+// Inside the hook only what cannot wait is done: the box is noted and
+// subclassed, and a message to itself reads and answers it afterwards.
 void OnBoxActivated(HWND box) {
     if (FindRecord(box)) return;
     BoxRecord* record = new BoxRecord;
     record->box = box;
-    record->caption = WindowText(box);
-    record->text = WindowText(GetDlgItem(box, kBoxTextId));
-    std::vector<int> buttons = BoxButtons(box);
-    int defaultId = DefaultButton(box, buttons);
     if (g_haveExpectedFlags) {
         record->flags = g_expectedFlags;
+        record->flagsKnown = true;
         g_haveExpectedFlags = false;
-    } else {
-        record->flags = FlagsSeenOnBox(box, buttons, defaultId);
     }
     g_openBoxes.push_back(record);
     SetPropA(box, kBoxRecordProperty, record);
     record->oldProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxSpyProc)));
-
-    if (!answers::Active()) return;
-    answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
-    if (answer.status == answers::BoxAnswer::kUnanswered) record->mark = "unanswered";
-    if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, answer.id)));
+    PostMessageA(box, kReadBoxMessage, 0, 0);
 }
 
 bool IsUnknownTopLevelDialog(HWND window) {

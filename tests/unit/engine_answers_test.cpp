@@ -1,0 +1,208 @@
+// Answers for message boxes: real boxes are shown (DoMsgBox and MessageBoxA
+// directly) and answered through the hook from an answer file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/answers.h"
+#include "engine/engine.h"
+
+namespace {
+
+std::string TempPath(const char* name) {
+    char directory[MAX_PATH];
+    GetTempPathA(MAX_PATH, directory);
+    return std::string(directory) + name;
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadFileText(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    char buffer[8192];
+    DWORD got = 0;
+    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(file);
+    return std::string(buffer, got);
+}
+
+class AnswerFile : public ::testing::Test {
+protected:
+    void Answer(const std::string& entries) {
+        answerPath_ = TempPath("engui answers.ini");
+        tracePath_ = TempPath("engui trace.txt");
+        WriteFileText(answerPath_, "; test answers\r\n[Other]\r\n1=box|Ignored|Yes\r\n[Answers]\r\n" + entries);
+        answers::Open(answerPath_, tracePath_);
+    }
+    void TearDown() override { answers::Close(); }
+    std::string answerPath_, tracePath_;
+};
+
+TEST_F(AnswerFile, MatchesExactTextsAndPrefixesInOrderEachOnce) {
+    Answer(
+        "1=box|Do you want to exit Setup?|No\r\n"
+        "2=box|Setup is complete.*|Cancel\r\n"
+        "3=box|Do you want to exit Setup?|Yes\r\n"
+        "4=box|Retry*|Retry\r\n");
+    EXPECT_EQ(DoMsgBox("Do you want to exit Setup?", "Setup", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(DoMsgBox("Do you want to exit Setup?", "Setup", MB_YESNO | MB_ICONQUESTION), IDYES);
+    // Used up: the default button.
+    EXPECT_EQ(DoMsgBox("Do you want to exit Setup?", "Setup", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(DoMsgBox("Setup is complete. Read the notes?", "Setup", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(DoMsgBox("Retry or not", "Setup", MB_ABORTRETRYIGNORE), IDRETRY);
+    // Not exact, no '*': no match.
+    EXPECT_EQ(DoMsgBox("Do you want to exit Setup", "Setup", MB_YESNO), IDYES);
+
+    std::vector<std::string> expected = {
+        "box|Setup|36|Do you want to exit Setup?|No",
+        "box|Setup|36|Do you want to exit Setup?|Yes",
+        "box|Setup|260|Do you want to exit Setup?|No|unanswered",
+        "box|Setup|1|Setup is complete. Read the notes?|Cancel",
+        "box|Setup|2|Retry or not|Retry",
+        "box|Setup|4|Do you want to exit Setup|Yes|unanswered",
+    };
+    EXPECT_EQ(answers::TraceLines(), expected);
+    std::string file;
+    for (const std::string& line : expected) file += line + "\r\n";
+    EXPECT_EQ(ReadFileText(tracePath_), file);
+}
+
+TEST_F(AnswerFile, AnswersBoxesShownWithMessageBoxADirectly) {
+    Answer("1=box|Direct question|No\r\n2=box|Stop here|7\r\n");
+    EXPECT_EQ(MessageBoxA(nullptr, "Direct question", "Own caption", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    // An answer naming a button the box lacks uses the entry up and takes the default.
+    EXPECT_EQ(MessageBoxA(nullptr, "Stop here", "Own caption", MB_OK | MB_ICONHAND), IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "Warning text", "Own caption",
+                          MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON3),
+              IDIGNORE);
+    std::vector<std::string> expected = {
+        "box|Own caption|35|Direct question|No",
+        "box|Own caption|16|Stop here|OK|bad answer",
+        "box|Own caption|562|Warning text|Ignore|unanswered",
+    };
+    EXPECT_EQ(answers::TraceLines(), expected);
+}
+
+TEST_F(AnswerFile, LineBreaksAndBackslashesInPatterns) {
+    Answer("1=box|First line\\nC:\\\\new\\dir*|Cancel\r\n");
+    EXPECT_EQ(DoMsgBox("First line\r\nC:\\new\\dir is missing", "Setup", MB_RETRYCANCEL), IDCANCEL);
+    ASSERT_EQ(answers::TraceLines().size(), 1u);
+    EXPECT_EQ(answers::TraceLines()[0], "box|Setup|5|First line\\nC:\\\\new\\dir is missing|Cancel");
+}
+
+TEST_F(AnswerFile, EntriesTakeTheOrderOfTheirNumbers) {
+    Answer("10=box|Q|No\r\n2=box|Q|Yes\r\nbroken line\r\n2=box|Q|Cancel\r\n");
+    EXPECT_EQ(DoMsgBox("Q", "C", MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(DoMsgBox("Q", "C", MB_YESNOCANCEL), IDNO);
+    std::vector<std::string> lines = answers::TraceLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "answers|broken line|not understood");
+    EXPECT_EQ(lines[1], "answers|2|given twice");
+}
+
+TEST_F(AnswerFile, AFileThatCannotBeReadStillAnswersByDefault) {
+    answers::Open(TempPath("no such answers.ini"), "");
+    EXPECT_TRUE(answers::Active());
+    EXPECT_EQ(DoMsgBox("Anything", "C", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    std::vector<std::string> lines = answers::TraceLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("|cannot be read"), std::string::npos);
+}
+
+TEST(Unattended, EveryBoxGetsItsDefaultButton) {
+    answers::OpenUnattended();
+    struct Case {
+        UINT flags;
+        int expected;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DoMsgBox("Unattended", "C", c.flags), c.expected) << c.flags;
+    answers::Close();
+}
+
+HWND g_pressedBox = nullptr;
+
+void CALLBACK PressNoOnActiveBox(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_pressedBox = GetActiveWindow();
+    PostMessageA(g_pressedBox, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(g_pressedBox, IDNO)));
+}
+
+TEST(TraceOnly, BoxesAreWrittenDownButNotAnswered) {
+    answers::Open("", TempPath("engui trace only.txt"));
+    EXPECT_TRUE(answers::Tracing());
+    EXPECT_FALSE(answers::Active());
+    // The user's part: a timer presses No while the box is up.
+    SetTimer(nullptr, 0, 50, PressNoOnActiveBox);
+    EXPECT_EQ(DoMsgBox("Trace me", "C", MB_YESNO), IDNO);
+    EXPECT_NE(g_pressedBox, nullptr);
+    std::vector<std::string> expected = {"box|C|4|Trace me|No"};
+    EXPECT_EQ(answers::TraceLines(), expected);
+    answers::Close();
+}
+
+TEST(Closed, NoHookWithoutAnswersOrTrace) {
+    answers::Open("", "");
+    EXPECT_FALSE(answers::Active());
+    EXPECT_FALSE(answers::Tracing());
+    answers::Close();
+}
+
+struct EscapeCase {
+    const char* plain;
+    const char* escaped;
+};
+
+class Escaping : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(Escaping, RoundTrips) {
+    const EscapeCase& c = GetParam();
+    EXPECT_EQ(answers::EscapeText(c.plain), c.escaped);
+    std::string plain = c.plain;
+    std::string normalized;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == '\r') {
+            normalized += '\n';
+            if (i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
+        } else {
+            normalized += plain[i];
+        }
+    }
+    EXPECT_EQ(answers::UnescapeText(c.escaped), normalized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Escaping,
+                         ::testing::Values(EscapeCase{"plain", "plain"},
+                                           EscapeCase{"a\r\nb", "a\\nb"},
+                                           EscapeCase{"a\nb\rc", "a\\nb\\nc"},
+                                           EscapeCase{"C:\\RAVELIN\\rvw32.exe", "C:\\RAVELIN\\rvw32.exe"},
+                                           EscapeCase{"C:\\new", "C:\\\\new"},
+                                           EscapeCase{"\\\\server\\share", "\\\\\\server\\share"},
+                                           EscapeCase{"ends in \\", "ends in \\"}));
+
+TEST(ButtonWords, WordsAndNumbers) {
+    EXPECT_EQ(answers::ButtonIdOfWord("yes"), IDYES);
+    EXPECT_EQ(answers::ButtonIdOfWord(" Ignore "), IDIGNORE);
+    EXPECT_EQ(answers::ButtonIdOfWord("7"), IDNO);
+    EXPECT_EQ(answers::ButtonIdOfWord("Maybe"), 0);
+    EXPECT_EQ(answers::ButtonWord(IDABORT), "Abort");
+    EXPECT_EQ(answers::ButtonWord(42), "42");
+}
+
+}  // namespace

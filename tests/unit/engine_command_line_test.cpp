@@ -1,0 +1,186 @@
+// The engine's switches and what InitializeFrame makes of them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "engine/answers.h"
+#include "engine/command_line_internal.h"
+#include "engine/engine.h"
+#include "engine/engine_state_internal.h"
+
+namespace {
+
+struct SwitchCase {
+    const char* line;
+    bool admin;
+    bool usage;
+    bool answers;
+    const char* answerFile;
+    const char* traceFile;
+    const char* infPath;
+};
+
+class SwitchParsing : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchParsing, TakesTheEngineSwitches) {
+    const SwitchCase& c = GetParam();
+    EngineSwitches s = ParseEngineSwitches(c.line);
+    EXPECT_EQ(s.admin, c.admin) << c.line;
+    EXPECT_EQ(s.usage, c.usage) << c.line;
+    EXPECT_EQ(s.answers, c.answers) << c.line;
+    EXPECT_EQ(s.answerFile, c.answerFile) << c.line;
+    EXPECT_EQ(s.traceFile, c.traceFile) << c.line;
+    EXPECT_EQ(s.infPath, c.infPath) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SwitchParsing,
+    ::testing::Values(
+        SwitchCase{"", false, false, false, "", "", ""},
+        SwitchCase{nullptr, false, false, false, "", "", ""},
+        SwitchCase{"/ADMIN", true, false, false, "", "", ""},
+        SwitchCase{"/admin", true, false, false, "", "", ""},
+        SwitchCase{"/ADMINISTRATOR", false, false, false, "", "", ""},
+        SwitchCase{"/?", false, true, false, "", "", ""},
+        SwitchCase{"/INF=C:\\setup\\STNFILES.INF", false, false, false, "", "", "C:\\setup\\STNFILES.INF"},
+        SwitchCase{"/inf=\"C:\\My Setup\\x.inf\" /ADMIN", true, false, false, "", "", "C:\\My Setup\\x.inf"},
+        SwitchCase{"\"/INF=C:\\My Setup\\x.inf\"", false, false, false, "", "", "C:\\My Setup\\x.inf"},
+        SwitchCase{"/ANSWERS=a.ini /TRACE=\"C:\\tmp dir\\t.txt\"", false, false, true, "a.ini",
+                   "C:\\tmp dir\\t.txt", ""},
+        SwitchCase{"/ANSWERS=", false, false, true, "", "", ""},
+        SwitchCase{"/ANSWERS", false, false, false, "", "", ""},
+        SwitchCase{"hello /X /INF=one.inf world /INF=two.inf", false, false, false, "", "", "two.inf"},
+        SwitchCase{"\t/ADMIN\t/INF=t.inf  ", true, false, false, "", "", "t.inf"},
+        SwitchCase{"/INF=\"unterminated path", false, false, false, "", "", "unterminated path"},
+        SwitchCase{"/?x ?/ /ADMIN=1", false, false, false, "", "", ""}));
+
+TEST(SwitchParsing, HandlesAVeryLongLine) {
+    std::string longPath(5000, 'p');
+    std::string line = "junk " + std::string(3000, 'x') + " /INF=\"C:\\" + longPath + "\" /ADMIN " +
+                       std::string(2000, 'y');
+    EngineSwitches s = ParseEngineSwitches(line.c_str());
+    EXPECT_TRUE(s.admin);
+    EXPECT_EQ(s.infPath, "C:\\" + longPath);
+}
+
+TEST(CommandWords, SplitAtBlanksOutsideQuotes) {
+    auto words = SplitCommandWords("a \"b c\" d\"e f\"g  \"\"");
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], "a");
+    EXPECT_EQ(words[1], "b c");
+    EXPECT_EQ(words[2], "de fg");
+    EXPECT_EQ(words[3], "");
+}
+
+std::string Symbol(const char* name) {
+    char buffer[1100] = "";
+    CbGetSymbolValue(name, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string ProgramDirectory() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text = path;
+    return text.substr(0, text.rfind('\\') + 1);
+}
+
+class InitializeFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { answers::OpenUnattended(); }
+    void TearDown() override {
+        TerminateFrame();
+        TerminateInstall();
+        answers::Close();
+    }
+};
+
+TEST_F(InitializeFrameTest, SetsTheDirectorySymbolsAndMode) {
+    ASSERT_EQ(InitializeFrame("/INF=\"C:\\a b\\x.inf\""), 1);
+    std::string directory = ProgramDirectory();
+    ASSERT_FALSE(directory.empty());
+    EXPECT_EQ(Symbol("STF_SRCDIR"), directory);
+    EXPECT_EQ(Symbol("STF_CWDDIR"), directory);
+    EXPECT_EQ(Symbol("STF_SRCDIR").back(), '\\');
+    EXPECT_EQ(Symbol("STF_SRCINFPATH"), "C:\\a b\\x.inf");
+    EXPECT_EQ(Symbol("STF_MODE"), "NORMAL");
+}
+
+TEST_F(InitializeFrameTest, AdminSwitchSetsAdminMode) {
+    ASSERT_EQ(InitializeFrame("/ADMIN"), 1);
+    EXPECT_EQ(Symbol("STF_MODE"), "ADMIN");
+    EXPECT_EQ(Symbol("STF_SRCINFPATH"), "");
+}
+
+TEST_F(InitializeFrameTest, CreatesTheFrameHidden) {
+    ASSERT_EQ(InitializeFrame(""), 1);
+    HWND frame = HwndFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    EXPECT_EQ(GetParent(frame), nullptr);
+    EXPECT_EQ(HinstFrame(), GetModuleHandleA(nullptr));
+    EXPECT_TRUE(FInitializeInstall(HinstFrame(), frame));
+    // A second start keeps the frame that is up.
+    ASSERT_EQ(InitializeFrame(""), 1);
+    EXPECT_EQ(HwndFrame(), frame);
+    TerminateFrame();
+    EXPECT_EQ(HwndFrame(), nullptr);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
+TEST_F(InitializeFrameTest, UsageSwitchShowsTheUsageBoxOnly) {
+    EXPECT_EQ(InitializeFrame("/? /ADMIN"), -1);
+    EXPECT_EQ(HwndFrame(), nullptr);
+    EXPECT_EQ(Symbol("STF_MODE"), "");
+    auto lines = answers::TraceLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("box|Setup|64|Setup switches:\\n\\n/ADMIN", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("|OK|unanswered"), std::string::npos) << lines[0];
+}
+
+TEST_F(InitializeFrameTest, TerminateInstallClearsTheEngineData) {
+    ASSERT_EQ(InitializeFrame(""), 1);
+    ASSERT_TRUE(FSetSymbolValue("SOMETHING", "value"));
+    TerminateInstall();
+    EXPECT_EQ(Symbol("SOMETHING"), "");
+    EXPECT_EQ(Symbol("STF_SRCDIR"), "");
+}
+
+TEST(InitializeFrameAnswers, AnswerAndTraceSwitchesOpenTheAnswers) {
+    char directory[MAX_PATH];
+    GetTempPathA(MAX_PATH, directory);
+    std::string answerFile = std::string(directory) + "engui switch answers.ini";
+    std::string traceFile = std::string(directory) + "engui switch trace.txt";
+    HANDLE file = CreateFileA(answerFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const char content[] = "[Answers]\r\n1=box|Question?|No\r\n";
+    DWORD written = 0;
+    WriteFile(file, content, sizeof content - 1, &written, nullptr);
+    CloseHandle(file);
+
+    std::string line = "/ANSWERS=\"" + answerFile + "\" /TRACE=\"" + traceFile + "\"";
+    ASSERT_EQ(InitializeFrame(line.c_str()), 1);
+    EXPECT_TRUE(answers::Active());
+    EXPECT_EQ(DoMsgBox("Question?", "Caption", MB_YESNO), IDNO);
+    TerminateFrame();
+    TerminateInstall();
+    answers::Close();
+
+    char trace[512] = "";
+    file = CreateFileA(traceFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ReadFile(file, trace, sizeof trace - 1, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_STREQ(trace, "box|Caption|4|Question?|No\r\n");
+}
+
+TEST(InitializeFrameAnswers, EmptyAnswersSwitchAnswersEveryBoxByDefault) {
+    ASSERT_EQ(InitializeFrame("/ANSWERS="), 1);
+    EXPECT_TRUE(answers::Active());
+    EXPECT_EQ(DoMsgBox("Anything?", "Caption", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    TerminateFrame();
+    TerminateInstall();
+    answers::Close();
+}
+
+}  // namespace
