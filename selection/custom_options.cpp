@@ -123,8 +123,10 @@ INT_PTR OnListNotification(HWND dialog, WORD code) {
 int RunCustomOptionsDialog() {
     SectionNode* root = SectionTreeRoot();
     AttachSectionWarnings(root);
-    INT_PTR code = DialogBoxParamA(SetupInstance(), MAKEINTRESOURCEA(IDD_CUSTOM_OPTIONS), HwndFrame(),
-                                   CustomOptionsDlgProc, reinterpret_cast<LPARAM>(root));
+    // Shown through the engine, so that the answer file and the run trace
+    // know the dialog by its template.
+    INT_PTR code = DoModalDialog(SetupInstance(), IDD_CUSTOM_OPTIONS, HwndFrame(), CustomOptionsDlgProc,
+                                 reinterpret_cast<LPARAM>(root));
     switch (code) {
     case kCustomOptionsContinue:
         LogSelectedSections(root, 0);

@@ -1,0 +1,208 @@
+// Billboards: reading the BillBoard setting, the list handed to the engine
+// before the copy, and the billboard dialog's size and place.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/billboards_internal.h"
+#include "engine/engine.h"
+#include "resources/resource.h"
+#include "selection/billboard_list.h"
+#include "selection/disk_space.h"
+#include "tests/unit/selection_dialog_support.h"
+
+using namespace selection_test;
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    std::vector<int> entries;
+};
+
+class ParseBillboards : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseBillboards, CountsTheEntriesThatASpaceCloses) {
+    const ParseCase& c = GetParam();
+    signed char entries[kMaxBillboards];
+    int count = ParseBillboardList(c.text, entries, kMaxBillboards);
+    ASSERT_EQ(count, static_cast<int>(c.entries.size()));
+    std::vector<int> got(entries, entries + count);
+    EXPECT_EQ(got, c.entries);
+}
+
+std::string Repeat(const char* item, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += item;
+    return text;
+}
+
+const std::string kThirtyOnes = Repeat("1 ", 30);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseBillboards,
+    ::testing::Values(ParseCase{"TwoAndFive", "2 5 ", {2, 5}},
+                      ParseCase{"Zero", "0 ", {0}},
+                      ParseCase{"DefaultOneWithoutSpace", "1", {}},
+                      ParseCase{"Empty", "", {}},
+                      ParseCase{"LastWithoutSpaceNotCounted", "3 4", {3}},
+                      ParseCase{"SpacesInARowCloseOneEntryEach", "7  ", {7, 0}},
+                      ParseCase{"LeadingSpace", " 2 ", {0, 2}},
+                      ParseCase{"Largest", "127 ", {127}},
+                      ParseCase{"WrapsPast127", "128 ", {-128}},
+                      ParseCase{"WrapsTo200Minus256", "200 ", {-56}},
+                      ParseCase{"WrapsTwice", "300 ", {44}},
+                      // 'A' is 17 above '0' and counts as that digit.
+                      ParseCase{"OtherCharacterAddsItsDifference", "A ", {17}},
+                      // A tab is no separator: (1 * 10 + 9 - 48) * 10 + 2 = -288, which wraps to -32.
+                      ParseCase{"ATabIsNoSeparator", "1\t2 ", {-32}},
+                      ParseCase{"AtMost25", kThirtyOnes.c_str(), std::vector<int>(25, 1)}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(ParseBillboardsLimit, NeverWritesPastTheEntriesItIsGiven) {
+    signed char entries[4] = {99, 99, 99, 99};
+    EXPECT_EQ(ParseBillboardList("1 2 3 4 5 ", entries, 2), 2);
+    EXPECT_EQ(entries[0], 1);
+    EXPECT_EQ(entries[1], 2);
+    EXPECT_EQ(entries[2], 99);
+    EXPECT_EQ(entries[3], 99);
+    EXPECT_EQ(ParseBillboardList(nullptr, entries, 4), 0);
+}
+
+// BuildBillboardList over the test program's own templates (801 only).
+class BillboardListTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureFrame(); }
+
+    void Build(const std::string& setting, long requiredBytes) {
+        std::string settings = "[Setup]\r\nTitle=Billboard Test\r\nBillBoard=\"" + setting +
+                               "\"\r\n[Special Section]\r\nTARGETDIR=C:\\RAVELIN\r\n";
+        std::string inf = "[Program\\@Windows]\r\n" + FileLine("rvw32.exe", requiredBytes) + "\r\n";
+        setup_.Load(settings, inf);
+        CalculateDiskSpace(0, 1);
+        logStart_ = setup_.LogLines().size();
+        BuildBillboardList("setup.exe");
+    }
+
+    ScratchSetup setup_;
+    size_t logStart_ = 0;
+};
+
+TEST_F(BillboardListTest, LogsItsStartAndListsTemplate801ForEntryZero) {
+    Build("0 ", 10 * 1024);
+    EXPECT_EQ(setup_.LogLinesFrom(logStart_), (std::vector<std::string>{"", "Starting billboard list."}));
+    ASSERT_EQ(billboards::Count(), 1u);
+    billboards::ShowForProgress(0, 10);
+    EXPECT_EQ(billboards::ShownTemplate(), IDD_BILLBOARD);
+    billboards::Close();
+}
+
+TEST_F(BillboardListTest, TwoZerosGiveTwoBillboardsWithHalfTheDurationEach) {
+    Build("0 0 ", 10 * 1024);
+    ASSERT_EQ(billboards::Count(), 2u);
+    EXPECT_EQ(billboards::DueIndex(49, 100), 0);
+    EXPECT_EQ(billboards::DueIndex(51, 100), 1);
+}
+
+TEST_F(BillboardListTest, ANothingToCopyTotalStillGivesEveryBillboardADuration) {
+    // Nothing to copy: 0 K required.
+    Build("0 0 0 ", 0);
+    EXPECT_EQ(billboards::Count(), 3u);
+}
+
+TEST_F(BillboardListTest, TemplatesTheModuleDoesNotHoldAreSkipped) {
+    Build("5 0 ", 10 * 1024);
+    EXPECT_EQ(billboards::Count(), 1u);
+}
+
+TEST_F(BillboardListTest, TheDefaultSettingListsNone) {
+    Build("1", 10 * 1024);
+    EXPECT_EQ(billboards::Count(), 0u);
+    Build("0 ", 10 * 1024);
+    BuildBillboardList("no-such-module.dll");
+    EXPECT_EQ(billboards::Count(), 0u);
+}
+
+// A billboard template in memory whose hidden item 1 names a bitmap.
+std::vector<WORD> BillboardTemplate(const char* bitmapNumber) {
+    std::vector<WORD> data;
+    auto dword = [&data](DWORD value) {
+        data.push_back(LOWORD(value));
+        data.push_back(HIWORD(value));
+    };
+    auto text = [&data](const char* s) {
+        for (; *s; ++s) data.push_back(static_cast<unsigned char>(*s));
+        data.push_back(0);
+    };
+    dword(WS_CHILD | WS_VISIBLE);  // style
+    dword(0);                      // extended style
+    data.push_back(1);             // items
+    data.push_back(0);
+    data.push_back(0);
+    data.push_back(480);
+    data.push_back(278);
+    data.push_back(0);  // menu
+    data.push_back(0);  // class
+    data.push_back(0);  // title
+    if (data.size() % 2) data.push_back(0);
+    dword(WS_CHILD | SS_LEFT);  // item 1, hidden
+    dword(0);
+    data.push_back(0);
+    data.push_back(0);
+    data.push_back(24);
+    data.push_back(8);
+    data.push_back(IDC_BILLBOARD_BITMAP);
+    data.push_back(0xFFFF);
+    data.push_back(0x0082);  // static
+    text(bitmapNumber);
+    data.push_back(0);  // no creation data
+    return data;
+}
+
+struct PageCase {
+    const char* name;
+    const char* bitmapNumber;
+    int width;
+    int height;
+};
+
+class BillboardPage : public ::testing::TestWithParam<PageCase> {
+protected:
+    static void SetUpTestSuite() { EnsureFrame(); }
+};
+
+TEST_P(BillboardPage, TakesTheBitmapsSizeAtTheTopCentreOfTheScreen) {
+    std::vector<WORD> dialogTemplate = BillboardTemplate(GetParam().bitmapNumber);
+    HWND page = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                           reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()), HwndFrame(),
+                                           PageDlgProc, 0);
+    ASSERT_NE(page, nullptr);
+    RECT rect;
+    GetWindowRect(page, &rect);
+    MapWindowPoints(HWND_DESKTOP, HwndFrame(), reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.right - rect.left, GetParam().width);
+    EXPECT_EQ(rect.bottom - rect.top, GetParam().height);
+    EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXFULLSCREEN) - GetParam().width) / 2);
+    EXPECT_EQ(rect.top, 0);
+    // Painting copies the bitmap; the procedure leaves the rest to the
+    // dialog manager.
+    EXPECT_EQ(PageDlgProc(page, WM_PAINT, 0, 0), FALSE);
+    EXPECT_EQ(PageDlgProc(page, WM_ENGINE_REFRESH, 0, 0), TRUE);
+    EXPECT_EQ(PageDlgProc(page, WM_ENGINE_REACTIVATE | 0x10000, 0, 0), TRUE);
+    EXPECT_EQ(PageDlgProc(page, WM_COMMAND, IDOK, 0), FALSE);
+    DestroyWindow(page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BillboardPage,
+    ::testing::Values(PageCase{"Bitmap801", "801", 400, 250},
+                      // Only the low 16 bits name the bitmap: 65536 + 801.
+                      PageCase{"Low16BitsOfTheNumber", "66337", 400, 250},
+                      PageCase{"MissingBitmap", "999", 100, 100},
+                      PageCase{"NoNumber", "", 100, 100}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
