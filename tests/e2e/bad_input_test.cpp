@@ -63,6 +63,8 @@ const BadInput kCases[] = {
      }},
 };
 
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
+
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 }  // namespace

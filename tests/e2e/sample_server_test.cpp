@@ -149,6 +149,8 @@ struct ZaderidCase {
     const char* expectedRecord;  // nullptr: nothing is started
 };
 
+void PrintTo(const ZaderidCase& zaderidCase, std::ostream* out) { *out << zaderidCase.name; }
+
 class Zaderid : public ::testing::TestWithParam<ZaderidCase> {};
 
 TEST_P(Zaderid, StartsSetupInUninstallModeWithTheRecordPath) {

@@ -88,6 +88,8 @@ struct AdminCase {
     AnswerFile answers;
 };
 
+void PrintTo(const AdminCase& adminCase, std::ostream* out) { *out << adminCase.name; }
+
 class AdministratorMode : public ::testing::TestWithParam<AdminCase> {};
 
 TEST_P(AdministratorMode, ACancelledRunWritesStatusCancelInsteadOfTheBox) {

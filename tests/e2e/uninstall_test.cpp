@@ -98,6 +98,7 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
     SampleServer server = SampleServer::LayOut();
     InstalledWorkstation workstation(server);
     FileSnapshot filesBefore = DriveC();
+    std::optional<std::string> ctl3dBefore = ReadTextFile(SystemDirectory() + "\\ctl3d32.dll");
     RegistryState registryBefore;
 
     RunResult result =
@@ -111,8 +112,15 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
     EXPECT_EQ(question->answer, "No");
     EXPECT_EQ(result.Boxes().size(), 1u) << result.Describe();
 
-    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
+    // Start-up copies the 3-D control library into the system directory in
+    // either mode; its contents must stay what they were.
+    std::string ctl3d = ToLower(SystemDirectory() + "\\ctl3d32.dll");
+    std::vector<std::string> fileChanges;
+    for (const std::string& change : filesBefore.ChangesTo(DriveC())) {
+        if (change != "~ " + ctl3d) fileChanges.push_back(change);
+    }
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
+    EXPECT_EQ(ReadTextFile(ctl3d), ctl3dBefore);
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
     EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);
     EXPECT_TRUE(FileExists(workstation.record));

@@ -4,8 +4,37 @@
 
 namespace harness {
 
+std::string EscapeAnswerText(const std::string& text) {
+    std::string escaped;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\\' && (next == 'n' || next == '\\')) {
+            escaped += "\\\\";
+        } else if (c != '\r') {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string UnescapeAnswerText(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            plain += text[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
 AnswerFile& AnswerFile::Box(const std::string& textPattern, const std::string& answer) {
-    entries_.push_back("box|" + textPattern + "|" + answer);
+    entries_.push_back("box|" + EscapeAnswerText(textPattern) + "|" + answer);
     return *this;
 }
 

@@ -4,15 +4,21 @@
 //     answers.Dialog(750, "click 2").Box("Do you want to exit Setup?", "Yes");
 //
 // Entries are written in the order they were added ([Answers] 1=..., 2=...).
-// A box pattern matches the box's text exactly, or as a prefix when it ends
-// in '*'; a dialog entry answers one showing of that template with a list of
-// actions ("click 2", "check 402", "text 376 C:\IDAPI", ...).
+// A box pattern (plain text, escaped here) matches the box's text exactly,
+// or as a prefix when it ends in '*'; a dialog entry answers one showing of
+// that template with actions ("click 2", "check 402", "text 376 C:\IDAPI").
+// The format is the engine's: engine/answers.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace harness {
+
+// Texts in answer patterns and in the trace: a line break is written \n, a
+// backslash before 'n' or before another backslash is doubled.
+std::string EscapeAnswerText(const std::string& text);
+std::string UnescapeAnswerText(const std::string& text);
 
 class AnswerFile {
 public:

@@ -100,12 +100,13 @@ std::vector<TraceBox> RunResult::Boxes() const {
         box.caption = fields[1];
         box.flags = static_cast<unsigned>(std::strtoul(fields[2].c_str(), nullptr, 0));
         size_t last = fields.size() - 1;
-        if (fields[last] == "unanswered" && fields.size() >= 6) {
+        if ((fields[last] == "unanswered" || fields[last] == "bad answer") && fields.size() >= 6) {
             box.unanswered = true;
             --last;
         }
         box.answer = fields[last];
         for (size_t i = 3; i < last; ++i) box.text += (i > 3 ? "|" : "") + fields[i];
+        box.text = UnescapeAnswerText(box.text);
         boxes.push_back(box);
     }
     return boxes;

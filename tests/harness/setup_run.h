@@ -27,9 +27,9 @@ namespace harness {
 struct TraceBox {
     std::string caption;
     unsigned flags = 0;
-    std::string text;  // line breaks as the two characters \n
+    std::string text;  // with its line breaks
     std::string answer;
-    bool unanswered = false;
+    bool unanswered = false;  // no entry answered it (or the entry's button was wrong)
 };
 
 class RunResult {

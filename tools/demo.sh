@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# The whole story in one command: installs the dependencies, builds, lays out
+# the sample server installation, makes a fresh Wine workstation, installs it
+# from the server unattended (every dialog and question answered by an answer
+# file) and shows what the run did: the boxes and dialogs, the setup log, the
+# files added or changed on drive C: and the registry values it wrote.
+#
+#   tools/demo.sh [--version win95|nt40|winxp|...] [--uninstall]
+#
+# --version    Wine's Windows version for setup.exe (default win95, where the
+#              AUTOEXEC.BAT step runs too; nt40 and winxp skip it).
+# --uninstall  afterwards, run the uninstall entry's command as well and show
+#              what the uninstall removed.
+#
+# Build directory: ./build or $BUILD_DIR. The workstation stays in
+# <build>/demo-workstation (its prefix is <build>/demo-workstation/prefix).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+version=win95
+uninstall=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --version) version=$2; shift 2 ;;
+    --uninstall) uninstall=1; shift ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    *) echo "demo: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+section() { printf '\n\033[1m==== %s ====\033[0m\n\n' "$*"; }
+indent() { sed 's/^/  /'; }
+
+section "Dependencies"
+"$root/tools/install-deps.sh"
+
+section "Build ($build)"
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build" && cmake --build "$build" -j"$(nproc)"; } >"$build/demo-build.log" 2>&1; then
+  tail -40 "$build/demo-build.log"
+  echo "demo: the build failed; the whole output is in $build/demo-build.log" >&2
+  exit 1
+fi
+echo "built setup.exe, the tests and the sample server (output: $build/demo-build.log)"
+
+server=$build/sample-server/RAVELIN
+section "Sample server ($server)"
+(cd "$server" && find . -type f -printf '%-34P %8s bytes\n' | sort) | indent
+
+export SETUP_BUILD_DIR=$build
+run() { "$root/tools/wine-run" --in "$ws" "$@"; }
+ws=$build/demo-workstation
+prefix=$ws/prefix
+drive_c=$prefix/drive_c
+demo_dir=$drive_c/demo
+
+section "Fresh workstation ($prefix)"
+"$root/tools/wine-run" --keep "$ws" cmd /c exit
+cp -a "$server" "$drive_c/RAVELIN"
+# The target directory holds the ODBC driver list and gives the disk-space
+# figures their drive.
+sed -i 's/^\[Special Section\]\r$/&\nTARGETDIR=C:\\RAVELIN\r/' "$drive_c/RAVELIN/STNSETUP/rvwsetup.ini"
+printf '@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n' >"$drive_c/AUTOEXEC.BAT"
+mkdir -p "$demo_dir"
+cat >"$demo_dir/answers.ini" <<'EOF'
+[Answers]
+; Options dialog, custom options dialog, database engine location: Continue.
+1=dialog|750|click 1
+2=dialog|300|click 1
+3=dialog|375|click 1
+; AUTOEXEC.BAT: accept the SHARE line.
+4=dialog|400|click 1
+5=box|Would you like to create a new*|Yes
+6=box|Would you like to add *|Yes
+7=box|ODBC was installed.*|OK
+; The readme question: No (it would open the readme in a text editor).
+8=box|Setup is complete.*|No
+EOF
+echo "Windows version for setup.exe: $version"
+echo "network directory C:\\RAVELIN, setup C:\\RAVELIN\\STNSETUP\\setup.exe"
+echo
+echo "answer file C:\\demo\\answers.ini:"
+indent <"$demo_dir/answers.ini"
+
+# What the workstation looks like before: files and registry.
+listing() {  # every file and directory of drive C: with size and time
+  (cd "$drive_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o \
+      -path ./windows/temp -prune -o -printf '%y %s %T@ %P\n' | sort -k4)
+}
+export_registry() {  # $1: file stem under C:\demo
+  run regedit /E "C:\\demo\\$1-hklm.reg" HKEY_LOCAL_MACHINE
+  run regedit /E "C:\\demo\\$1-hkcu.reg" HKEY_CURRENT_USER
+}
+listing >"$demo_dir/files-before.txt"
+export_registry before
+
+section "Running setup.exe"
+started=$(date +%s)
+status=0
+run --version "$version" 'C:\RAVELIN\STNSETUP\setup.exe' '/ANSWERS=C:\demo\answers.ini' '/TRACE=C:\demo\trace.txt' \
+  || status=$?
+echo "setup.exe ended with exit code $status after $(( $(date +%s) - started )) s"
+
+listing >"$demo_dir/files-after.txt"
+export_registry after
+
+section "Boxes and dialogs (trace C:\\demo\\trace.txt)"
+if [ -f "$demo_dir/trace.txt" ]; then tr -d '\r' <"$demo_dir/trace.txt" | indent; else echo "  (no trace)"; fi
+
+section "Setup log (C:\\windows\\stnsetup.log)"
+if [ -f "$drive_c/windows/stnsetup.log" ]; then tr -d '\r' <"$drive_c/windows/stnsetup.log" | indent
+else echo "  (no log copy in the Windows directory)"; fi
+
+# Files: added (+), changed (~) or removed (-), without Wine's own churn.
+file_changes() {  # $1 before, $2 after
+  python3 - "$1" "$2" <<'EOF'
+import sys
+def read(path):
+    entries = {}
+    for line in open(path, encoding="utf-8", errors="replace"):
+        kind, size, stamp, name = line.rstrip("\n").split(" ", 3)
+        entries[name] = (kind, size, stamp)
+    return entries
+before, after = read(sys.argv[1]), read(sys.argv[2])
+churn = ("windows/system32/wbem/", "windows/Installer/", "users/Public/", "ProgramData/Microsoft/Windows/Start Menu/Programs/Administrative Tools")
+lines = []
+for name in sorted(set(before) | set(after)):
+    if name.startswith(churn):
+        continue
+    old, new = before.get(name), after.get(name)
+    if old == new or (old and new and old[0] == "d" and new[0] == "d"):
+        continue
+    mark = "+" if old is None else "-" if new is None else "~"
+    kind, size = (new or old)[0], (new or old)[1]
+    lines.append("%s %s%s" % (mark, "C:/" + name, "/" if kind == "d" else "  (%s bytes)" % size))
+print("\n".join(lines) if lines else "(none)")
+EOF
+}
+
+# Registry: values added (+), changed (~) or removed (-) between two exports.
+registry_changes() {  # $1 before, $2 after (regedit exports, UTF-16)
+  python3 - "$1" "$2" <<'EOF'
+import re, sys
+def read(path):
+    data = open(path, "rb").read()
+    text = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("latin-1")
+    values, key, pending = {}, None, ""
+    for line in text.replace("\r", "").split("\n"):
+        if pending:
+            line, pending = pending + line.strip(), ""
+        if line.endswith("\\"):
+            pending = line[:-1]
+            continue
+        if line.startswith("["):
+            key = line[1:-1]
+            values.setdefault((key, None), "")
+        elif key and "=" in line and not line.startswith(";"):
+            name, _, data = line.partition("=")
+            values[(key, name)] = data
+    return values
+churn = re.compile(r"\\Software\\Wine\\|\\Session Manager\\|\\Control\\(Print|DeviceClasses|Class)\\|"
+                   r"\\Enum\\|\\Perflib|\\Explorer\\(MountPoints|RecentDocs)|HARDWARE\\|\\Volatile Environment|"
+                   r"\\Services\\(Tcpip|EventLog)|\\TimeZoneInformation|\\SessionInformation", re.I)
+before, after = read(sys.argv[1]), read(sys.argv[2])
+lines, shown_key = [], None
+for entry in sorted(set(before) | set(after), key=lambda e: (e[0].lower(), e[1] or "")):
+    key, name = entry
+    if churn.search(key + "\\") or before.get(entry) == after.get(entry):
+        continue
+    old, new = before.get(entry), after.get(entry)
+    mark = "+" if old is None else "-" if new is None else "~"
+    if name is None:
+        lines.append("%s [%s]" % (mark, key))
+        shown_key = key
+        continue
+    if shown_key != key:
+        lines.append("  [%s]" % key)
+        shown_key = key
+    shown = new if new is not None else old
+    lines.append("    %s %s=%s" % (mark, name, shown if mark != "~" else "%s  (was %s)" % (new, old)))
+print("\n".join(lines) if lines else "(none)")
+EOF
+}
+
+section "Files added (+), changed (~) or removed (-) on drive C:"
+file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" | indent
+
+section "Registry keys and values added (+), changed (~) or removed (-)"
+for hive in hklm hkcu; do
+  registry_changes "$demo_dir/before-$hive.reg" "$demo_dir/after-$hive.reg"
+done | indent
+
+record=$drive_c/windows/Ravelin/rvwunins.tal
+section "Install record (C:\\windows\\Ravelin\\rvwunins.tal)"
+if [ -f "$record" ]; then tr -d '\r' <"$record" | indent; else echo "  (no install record)"; fi
+
+if [ "$uninstall" = 1 ]; then
+  section "Uninstall (the Uninstall entry's command)"
+  command=$(tr -d '\r' <"$demo_dir/after-hklm.reg" 2>/dev/null | iconv -f UTF-16 -t UTF-8 2>/dev/null \
+            | sed -n '/RavelinZozuver\]/,/^$/s/^"UninstallString"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g' | tr -d '\r')
+  if [ -z "$command" ]; then
+    echo "  (no uninstall entry)"
+  else
+    echo "  $command"
+    cat >"$demo_dir/uninstall-answers.ini" <<'EOF'
+[Answers]
+1=box|Are you sure you want to uninstall Ravelin Zozuver?|Yes
+2=box|Ravelin Zozuver is removed from your system|OK
+EOF
+    listing >"$demo_dir/files-installed.txt"
+    export_registry installed
+    # ZADERID.EXE starts setup.exe /U <record>; answers need the engine
+    # switches, so the demo starts setup.exe the same way with them added.
+    record_arg=${command#* }
+    run --version "$version" 'C:\RAVELIN\STNSETUP\setup.exe' '/ANSWERS=C:\demo\uninstall-answers.ini' \
+      '/TRACE=C:\demo\uninstall-trace.txt' /U "$record_arg" || true
+    listing >"$demo_dir/files-removed.txt"
+    export_registry removed
+    echo; echo "  boxes and dialogs:"
+    tr -d '\r' <"$demo_dir/uninstall-trace.txt" 2>/dev/null | indent | indent
+    echo; echo "  files:"
+    file_changes "$demo_dir/files-installed.txt" "$demo_dir/files-removed.txt" | indent | indent
+    echo; echo "  registry:"
+    for hive in hklm hkcu; do
+      registry_changes "$demo_dir/installed-$hive.reg" "$demo_dir/removed-$hive.reg"
+    done | indent | indent
+  fi
+fi
+
+section "Done"
+echo "The workstation stays in $prefix; run more in it with:"
+echo "  SETUP_BUILD_DIR=$build tools/wine-run --in $ws PROGRAM ARGS..."
