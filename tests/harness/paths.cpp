@@ -31,9 +31,20 @@ std::string UnixToWindowsPath(const std::string& unixPath) {
 
 std::string BuildDirectory() {
     const char* build = std::getenv("SETUP_BUILD_DIR");
-    if (!build || !*build) Fail("SETUP_BUILD_DIR is not set: run the test through ctest or tools/wine-run");
-    if (build[0] != '/') return build;  // already a Windows path
-    return UnixToWindowsPath(build);
+    if (build && *build) return build[0] == '/' ? UnixToWindowsPath(build) : std::string(build);
+
+    // Else the nearest directory above the test program that holds the
+    // build's CMakeCache.txt.
+    char program[MAX_PATH];
+    DWORD got = GetModuleFileNameA(nullptr, program, sizeof program);
+    if (got > 0 && got < sizeof program) {
+        for (std::string directory = DirectoryOf(program); directory.size() > 3; directory = DirectoryOf(directory)) {
+            if (GetFileAttributesA(JoinPath(directory, "CMakeCache.txt").c_str()) != INVALID_FILE_ATTRIBUTES) {
+                return directory;
+            }
+        }
+    }
+    Fail("no build directory: set SETUP_BUILD_DIR or run a test program of the build tree");
 }
 
 std::string SampleServerImage() { return JoinPath(BuildDirectory(), "sample-server\\RAVELIN"); }
