@@ -63,7 +63,8 @@ TEST_P(SupportedWindowsVersion, PassesTheVersionTestAndReachesTheOptionsDialog) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SupportedWindowsVersion,
-                         ::testing::Values("win31", "win95", "nt351", "nt40", "winxp"));
+                         ::testing::Values("win31", "win95", "nt351", "nt40", "winxp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(SetupLog, StartsWithTitleVersionsAndTheMainScriptLine) {
     SampleServer server = SampleServer::LayOut();
