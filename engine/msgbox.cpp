@@ -56,8 +56,20 @@ bool HasClass(HWND window, const char* name) {
     return lstrcmpiA(className, name) == 0;
 }
 
+// A message box is a dialog whose text is the static with id 65535 and
+// which holds nothing but statics (text, icon) and the buttons a box can
+// have. Dialogs of the program also have statics with id 65535 (labels,
+// frames), but other controls as well, and those the engine shows are marked.
 bool IsMessageBox(HWND window) {
-    return HasClass(window, "#32770") && GetDlgItem(window, kBoxTextId) != nullptr;
+    if (!HasClass(window, "#32770") || GetPropA(window, dialog_answers::kKnownDialogProperty)) return false;
+    HWND text = GetDlgItem(window, kBoxTextId);
+    if (!text || !HasClass(text, "Static")) return false;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (HasClass(child, "Static")) continue;
+        int id = GetDlgCtrlID(child);
+        if (!HasClass(child, "Button") || id < IDOK || id > IDCONTINUE) return false;
+    }
+    return true;
 }
 
 BoxRecord* FindRecord(HWND box) {
