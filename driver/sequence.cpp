@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
+#include "selection/billboard_list.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"
 #include "selection/section_tree.h"
@@ -131,7 +132,7 @@ void CopySetupFiles() {
     LogSetupMessage(MSG_STARTING_FILE_COPY);
     // The "Please Wait" backup of old files joins here with its subsystem.
     PassSetGaugePosition(1, 175);
-    // The billboard list joins here with the billboards.
+    BuildBillboardList(BillboardModuleName());
     SetSizeCheckMode(0);
 
     CloseSetupLog();
