@@ -264,9 +264,18 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam) {
 // The window a box is shown over: the frame, or the window the user works in
 // above it (a modal dialog of the frame), so that the box stays in front and
 // that window waits for it.
+bool OwnedByFrame(HWND window, HWND frame) {
+    for (HWND owner = GetWindow(window, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER)) {
+        if (owner == frame) return true;
+    }
+    return false;
+}
+
 HWND BoxOwner() {
     HWND frame = HwndFrame();
     if (!frame || !IsWindow(frame)) return nullptr;
+    HWND active = GetActiveWindow();
+    if (active && active != frame && IsWindowEnabled(active) && OwnedByFrame(active, frame)) return active;
     HWND popup = GetLastActivePopup(frame);
     if (popup && popup != frame && IsWindowVisible(popup) && IsWindowEnabled(popup)) return popup;
     return frame;

@@ -16,6 +16,8 @@ namespace {
 
 std::vector<std::string> g_events;
 LPARAM g_initParameter = 0;
+HWND g_lastDialog = nullptr;
+bool g_askThroughEngine = false;
 
 void Record(const std::string& event) { g_events.push_back(event); }
 
@@ -30,6 +32,7 @@ bool Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         g_initParameter = lParam;
+        g_lastDialog = dialog;
         HWND list = GetDlgItem(dialog, IDC_ENGUI_LIST);
         for (const char* item : {"zero", "one", "two"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         // A check box inside the list box, as the custom options dialog has.
@@ -51,7 +54,8 @@ bool Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             Record("dblclick " + std::to_string(SendDlgItemMessageA(dialog, id, LB_GETCURSEL, 0, 0)));
         }
         if (id == IDC_ENGUI_ASK && code == BN_CLICKED) {
-            int answer = MessageBoxA(dialog, "Really?", "Ask", MB_YESNO | MB_ICONQUESTION);
+            int answer = g_askThroughEngine ? DoMsgBox("Really?", "Ask", MB_YESNO | MB_ICONQUESTION)
+                                            : MessageBoxA(dialog, "Really?", "Ask", MB_YESNO | MB_ICONQUESTION);
             Record(std::string("ask ") + (answer == IDYES ? "Yes" : answer == IDNO ? "No" : "?"));
         }
         if ((id == IDOK || id == IDCANCEL) && code == BN_CLICKED) {
@@ -101,6 +105,7 @@ class DialogAnswers : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
+        g_askThroughEngine = false;
         ASSERT_EQ(InitializeFrame(""), 1);
     }
     void TearDown() override {
@@ -234,6 +239,31 @@ TEST_F(DialogAnswers, ModalDialogsShownThroughTheEngineAreKnownByTemplate) {
     std::vector<std::string> trace = {"dialog|7003|shown", "action|7003|text 101 \"a;b\"", "action|7003|click 2",
                                       "dialog|7003|closed"};
     EXPECT_EQ(Trace(), trace);
+}
+
+std::vector<HWND> g_boxOwners;
+HHOOK g_ownerHook = nullptr;
+LRESULT CALLBACK RecordBoxOwner(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && GetDlgItem(reinterpret_cast<HWND>(wParam), 0xFFFF) &&
+        GetPropA(reinterpret_cast<HWND>(wParam), dialog_answers::kKnownDialogProperty) == nullptr) {
+        g_boxOwners.push_back(GetWindow(reinterpret_cast<HWND>(wParam), GW_OWNER));
+    }
+    return CallNextHookEx(g_ownerHook, code, wParam, lParam);
+}
+
+TEST_F(DialogAnswers, AnEngineBoxDuringAModalDialogStandsOverThatDialog) {
+    g_askThroughEngine = true;
+    g_boxOwners.clear();
+    Answer("1=dialog|7003|click 105; click 1\r\n2=box|Really?|Yes\r\n");
+    ShowWindow(HwndFrame(), SW_SHOW);
+    g_ownerHook = SetWindowsHookExA(WH_CBT, RecordBoxOwner, nullptr, GetCurrentThreadId());
+    INT_PTR result = DoModalDialog(nullptr, IDD_ENGUI_MODAL, HwndFrame(), ModalDlgProc, 0);
+    UnhookWindowsHookEx(g_ownerHook);
+    EXPECT_EQ(result, IDOK);
+    std::vector<std::string> expected = {"ask Yes", "command 1"};
+    EXPECT_EQ(g_events, expected);
+    ASSERT_EQ(g_boxOwners.size(), 1u);
+    EXPECT_EQ(g_boxOwners[0], g_lastDialog);
 }
 
 TEST_F(DialogAnswers, ModalDialogsShownDirectlyAreAnsweredByDefault) {
