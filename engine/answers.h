@@ -52,7 +52,8 @@
 //   box|<caption>|<flags>|<text>|<answer>[|unanswered|bad answer]
 //     flags are those the program gave DoMsgBox; for a box shown with
 //     MessageBoxA directly they are read off the box (buttons, icon,
-//     default button). The answer is the button that ended the box.
+//     default button). The answer is the button that ended the box
+//     ("none" when it went without one).
 //   dialog|<id>|shown          dialog|<id>|reactivated
 //   dialog|<id>|unanswered     dialog|<id>|closed
 //   action|<id>|<action>[|not found|skipped]

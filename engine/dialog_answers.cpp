@@ -203,7 +203,8 @@ bool Blocked(UINT serial, const Run& run) {
     HWND root = GetAncestor(run.dialog, GA_ROOT);
     if (root && !IsWindowEnabled(root)) return true;
     for (auto it = g_runs.upper_bound(serial); it != g_runs.end(); ++it) {
-        if (IsWindow(it->second.dialog)) return true;
+        const Run& newer = it->second;
+        if (IsWindow(newer.dialog) && (!newer.stillWaiting || newer.stillWaiting())) return true;
     }
     return false;
 }
@@ -227,8 +228,8 @@ void Step(UINT serial) {
         return;
     }
     if (run.next < run.actions.size()) {
-        // The action may run a modal loop that starts other runs: take what
-        // it needs first and look the run up again afterwards.
+        // The action may run a modal loop that starts and ends other runs:
+        // what it needs is copied out of the run before it starts.
         std::string action = run.actions[run.next++];
         HWND dialog = run.dialog;
         int templateId = run.templateId;
