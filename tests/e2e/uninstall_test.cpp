@@ -120,7 +120,7 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
         if (change != "~ " + ctl3d) fileChanges.push_back(change);
     }
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
-    EXPECT_EQ(ReadTextFile(ctl3d), ctl3dBefore);
+    EXPECT_TRUE(ReadTextFile(ctl3d) == ctl3dBefore) << ctl3d << ": its contents changed";
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
     EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);
     EXPECT_TRUE(FileExists(workstation.record));
