@@ -11,6 +11,8 @@ namespace ansi {
 
 // True for the lead bytes of the ANSI code page.
 const bool* LeadByteTable();
+// True when the ANSI code page has double-byte characters at all.
+bool HasLeadBytes();
 
 // The character after the one at p; p itself at the end of the text.
 inline const char* Next(const bool* lead, const char* p) {
@@ -18,5 +20,11 @@ inline const char* Next(const bool* lead, const char* p) {
     if (lead[static_cast<unsigned char>(*p)] && p[1] != '\0') return p + 2;
     return p + 1;
 }
+
+// lstrcmpA(a, b) == 0, without the call for texts of printable ASCII
+// characters other than '-' and '\'' (the only ones that the word sort
+// weighs specially): between such texts lstrcmpA finds equal exactly
+// what is equal byte for byte.
+bool SameByLstrcmp(LPCSTR a, LPCSTR b);
 
 }  // namespace ansi

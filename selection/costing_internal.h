@@ -9,6 +9,9 @@
 // up once; they cannot change while the run goes on.
 void BeginDestinationRun();
 void EndDestinationRun();
+// The "@Font" destination looks the fonts folder up once; a test that
+// changes the folder makes it look again.
+void ForgetFontsFolderForTests();
 
 // The engine's copy list: FAddSectionFilesToCopyList and ResetCopyList,
 // unless a test has put its own functions in their place.

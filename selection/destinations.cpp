@@ -10,6 +10,7 @@
 #include "engine/utils.h"
 #include "selection/costing_internal.h"
 #include "selection/disk_space.h"
+#include "selection/text_memo.h"
 #include "sysfiles/fonts_folder.h"
 
 namespace {
@@ -52,67 +53,14 @@ DestinationClass LookUpClass(LPCSTR name) {
 // The class of every name met so far. The costing asks for the class of
 // every active node after every click; a name's class never changes, so each
 // distinct name is compared with the class names once.
-class ClassMemo {
-public:
-    DestinationClass Find(LPCSTR name) {
-        size_t length = strlen(name);
-        unsigned hash = Hash(name, length);
-        if (slots_.empty()) slots_.assign(256, -1);
-        size_t mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            int index = slots_[i];
-            if (index < 0) break;
-            const Entry& entry = entries_[static_cast<size_t>(index)];
-            if (entry.hash == hash && entry.length == length &&
-                memcmp(&text_[entry.offset], name, length) == 0) {
-                return entry.cls;
-            }
-        }
-        DestinationClass cls = LookUpClass(name);
-        Add(name, length, hash, cls);
-        return cls;
-    }
-
-private:
-    struct Entry {
-        size_t offset;
-        size_t length;
-        unsigned hash;
-        DestinationClass cls;
-    };
-
-    static unsigned Hash(const char* text, size_t length) {
-        unsigned hash = 2166136261u;
-        for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-        return hash;
-    }
-
-    void Add(const char* name, size_t length, unsigned hash, DestinationClass cls) {
-        entries_.push_back({text_.size(), length, hash, cls});
-        text_.insert(text_.end(), name, name + length);
-        if (entries_.size() * 2 > slots_.size()) {
-            slots_.assign(slots_.size() * 2, -1);
-            for (size_t e = 0; e < entries_.size(); ++e) Place(e);
-        } else {
-            Place(entries_.size() - 1);
-        }
-    }
-
-    void Place(size_t index) {
-        size_t mask = slots_.size() - 1;
-        size_t i = entries_[index].hash & mask;
-        while (slots_[i] >= 0) i = (i + 1) & mask;
-        slots_[i] = static_cast<int>(index);
-    }
-
-    std::vector<int> slots_;
-    std::vector<Entry> entries_;
-    std::vector<char> text_;
-};
-
-ClassMemo& Memo() {
-    static ClassMemo memo;
-    return memo;
+DestinationClass MemoizedClass(LPCSTR name) {
+    static TextMemo memo;
+    size_t length = strlen(name);
+    unsigned hash = TextMemo::Hash(name, length);
+    if (const int* known = memo.Find(name, length, hash)) return static_cast<DestinationClass>(*known);
+    DestinationClass cls = LookUpClass(name);
+    memo.Add(name, length, hash, static_cast<int>(cls));
+    return cls;
 }
 
 bool NetworkInstall() { return SettingNetworkInstall() != 0; }
@@ -122,15 +70,51 @@ bool NetworkInstall() { return SettingNetworkInstall() != 0; }
 // up once; outside a run every call looks it up afresh.
 // ---------------------------------------------------------------------------
 
+constexpr int kClassCount = static_cast<int>(DestinationClass::OdbcDriver) + 1;
+
+// A destination worked out once in a run, for every node of its class.
+struct KnownDestination {
+    bool known = false;
+    bool none = false;
+    char directory[kDirectorySize];
+};
+
 struct RunDirectories {
     bool active = false;
-    bool haveWindows = false, haveFonts = false, haveBdeProgram = false, haveBdeConfig = false;
+    bool haveWindows = false, haveBdeProgram = false, haveBdeConfig = false;
     char windows[kDirectorySize];
-    char fonts[kDirectorySize];
     char bdeProgram[kDirectorySize];
     char bdeConfig[kDirectorySize];
+    // The destinations of the classes for the run's target directory, and
+    // the setup copies ("StnStp32\", "BDE32\") for the run's base.
+    bool haveTarget = false;
+    char target[kDirectorySize];
+    KnownDestination byClass[kClassCount];
+    bool haveBase = false;
+    char base[kDirectorySize];
+    KnownDestination copies[2];
 };
 RunDirectories g_run;
+
+// True when results for this target (or base) may be kept in the run: the
+// first one of the run is, and any other equal to it.
+bool RunKeeps(bool& have, char (&kept)[kDirectorySize], LPCSTR text) {
+    if (!g_run.active) return false;
+    if (!have) {
+        if (!CopyBounded(kept, kDirectorySize, text)) return false;
+        have = true;
+        return true;
+    }
+    return strcmp(kept, text) == 0;
+}
+
+LPCSTR Remember(KnownDestination& slot, LPCSTR result) {
+    slot.known = true;
+    slot.none = result == nullptr;
+    if (result == nullptr) return nullptr;
+    memcpy(slot.directory, result, kDirectorySize);
+    return slot.directory;
+}
 
 // False when the text did not fit.
 bool ReadWindowsDirectory(LPSTR out) {
@@ -152,7 +136,13 @@ bool ReadSymbol(LPCSTR name, LPSTR out) {
     return true;
 }
 
-void ReadFontsFolder(LPSTR out) { GetFontsFolder(out, kDirectorySize); }
+// The fonts folder is a setting of the user's shell that nothing in setup
+// changes; it is looked up in the registry once, not after every click.
+struct FontsFolderKept {
+    bool known = false;
+    char folder[kDirectorySize];
+};
+FontsFolderKept g_fonts;
 
 void Cached(bool& have, char (&cache)[kDirectorySize], void (*read)(LPSTR), LPSTR out) {
     if (!g_run.active) {
@@ -169,7 +159,13 @@ void Cached(bool& have, char (&cache)[kDirectorySize], void (*read)(LPSTR), LPST
 void WindowsNow(LPSTR out) {
     Cached(g_run.haveWindows, g_run.windows, [](LPSTR o) { ReadWindowsDirectory(o); }, out);
 }
-void FontsNow(LPSTR out) { Cached(g_run.haveFonts, g_run.fonts, ReadFontsFolder, out); }
+void FontsNow(LPSTR out) {
+    if (!g_fonts.known) {
+        GetFontsFolder(g_fonts.folder, kDirectorySize);
+        g_fonts.known = true;
+    }
+    memcpy(out, g_fonts.folder, kDirectorySize);
+}
 void BdeProgramNow(LPSTR out) {
     Cached(g_run.haveBdeProgram, g_run.bdeProgram, [](LPSTR o) { ReadSymbol("BDEPROGDIR", o); }, out);
 }
@@ -207,7 +203,17 @@ LPCSTR Finish(LPSTR out) {
 
 DestinationClass ClassOfSectionName(LPCSTR name) {
     if (name == nullptr) return DestinationClass::Other;
-    return Memo().Find(name);
+    return MemoizedClass(name);
+}
+
+DestinationClass ClassOfSection(const SectionNode* node) {
+    if (node == nullptr) return DestinationClass::Other;
+    SectionCostFacts& facts = node->costFacts;
+    if (facts.destinationClass == 0 || facts.name != node->name) {
+        facts.destinationClass = static_cast<int>(ClassOfSectionName(node->name)) + 1;
+        facts.name = node->name;
+    }
+    return static_cast<DestinationClass>(facts.destinationClass - 1);
 }
 
 bool IsWorkstationClass(LPCSTR name) {
@@ -231,30 +237,19 @@ bool IsWorkstationClass(LPCSTR name) {
     }
 }
 
-void BeginDestinationRun() { g_run = RunDirectories{}; g_run.active = true; }
+void ForgetFontsFolderForTests() { g_fonts.known = false; }
+
+void BeginDestinationRun() {
+    g_run = RunDirectories{};
+    g_run.active = true;
+}
 void EndDestinationRun() { g_run.active = false; }
 
-LPCSTR GetDestinationDir(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly) {
+namespace {
+
+// The destination of a class (NetworkInstall already applied).
+LPCSTR ClassDestination(DestinationClass cls, LPCSTR source, LPCSTR target, int costOnly) {
     static char result[kDirectorySize];
-    if (node == nullptr || node->state == BST_UNCHECKED) return nullptr;
-    if (source == nullptr) source = "";
-    if (target == nullptr) target = "";
-
-    DestinationClass cls = ClassOfSectionName(node->name);
-    if (NetworkInstall()) {
-        // These live on the server when the libraries are shared from there.
-        switch (cls) {
-        case DestinationClass::Windows:
-        case DestinationClass::Winsys:
-        case DestinationClass::Winsys16:
-        case DestinationClass::WinRav:
-            cls = DestinationClass::Other;
-            break;
-        default:
-            break;
-        }
-    }
-
     char dir[kDirectorySize];
     dir[0] = '\0';
     bool fits = true;
@@ -321,12 +316,44 @@ LPCSTR GetDestinationDir(const SectionNode* node, LPCSTR source, LPCSTR target, 
     return Finish(result);
 }
 
+}  // namespace
+
+LPCSTR GetDestinationDir(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly) {
+    if (node == nullptr || node->state == BST_UNCHECKED) return nullptr;
+    if (source == nullptr) source = "";
+    if (target == nullptr) target = "";
+
+    DestinationClass cls = ClassOfSection(node);
+    if (NetworkInstall()) {
+        // These live on the server when the libraries are shared from there.
+        switch (cls) {
+        case DestinationClass::Windows:
+        case DestinationClass::Winsys:
+        case DestinationClass::Winsys16:
+        case DestinationClass::WinRav:
+            cls = DestinationClass::Other;
+            break;
+        default:
+            break;
+        }
+    }
+    // The setup image and the report setup do their work for every node;
+    // every other class has one destination for the whole run.
+    if (cls == DestinationClass::StnSetup || cls == DestinationClass::RptSetup ||
+        !RunKeeps(g_run.haveTarget, g_run.target, target)) {
+        return ClassDestination(cls, source, target, costOnly);
+    }
+    KnownDestination& slot = g_run.byClass[static_cast<int>(cls)];
+    if (slot.known) return slot.none ? nullptr : slot.directory;
+    return Remember(slot, ClassDestination(cls, source, target, costOnly));
+}
+
 LPCSTR GetSetupCopyDir(const SectionNode* node, LPCSTR base) {
     static char result[kDirectorySize];
     if (node == nullptr) return nullptr;
     if (base == nullptr) base = "";
     LPCSTR folder;
-    switch (ClassOfSectionName(node->name)) {
+    switch (ClassOfSection(node)) {
     case DestinationClass::Ole2:
     case DestinationClass::Ctl3d16:
     case DestinationClass::Font:
@@ -349,10 +376,16 @@ LPCSTR GetSetupCopyDir(const SectionNode* node, LPCSTR base) {
     default:
         return nullptr;
     }
+    bool keep = RunKeeps(g_run.haveBase, g_run.base, base);
+    KnownDestination& slot = g_run.copies[folder[0] == 'S' ? 0 : 1];
+    if (keep && slot.known) return slot.none ? nullptr : slot.directory;
     char dir[kDirectorySize];
-    if (!Below(dir, base, folder)) return nullptr;
-    memcpy(result, dir, sizeof result);
-    return result;
+    LPCSTR found = nullptr;
+    if (Below(dir, base, folder)) {
+        memcpy(result, dir, sizeof result);
+        found = result;
+    }
+    return keep ? Remember(slot, found) : found;
 }
 
 LPCSTR SetupCopyDestination(const SectionNode* node, LPCSTR, LPCSTR target, int) {

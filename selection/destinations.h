@@ -30,6 +30,8 @@ enum class DestinationClass {
 
 // The class a section name stands for, compared without regard to case.
 DestinationClass ClassOfSectionName(LPCSTR name);
+// The class of a node's name (kept with the node once known).
+DestinationClass ClassOfSection(const SectionNode* node);
 
 // The classes that a workstation installs from its own setup copy: "@OLE2",
 // "@Ctl3d16", "@Font", "@INI", "@ODBCDriver", "@IDAPI", "@IDAPILangDrv",

@@ -46,10 +46,17 @@ void AddToDrive(int index, LONG bytes) {
         static_cast<LONG>(static_cast<DWORD>(g_driveTable[index]) + static_cast<DWORD>(bytes));
 }
 
+// The free space of a drive, in K. One costing asks for the target and the
+// system drive, mostly the same one; it is asked for once then.
+struct FreeSpace {
+    int index = -1;
+    LONG kilobytes = 0;
+};
+
 // DRIVE or SYSDRIVE: the first two characters of the directory, upper-cased.
 // Then the required and available figures of that drive, in K; both 0 for a
 // directory without a drive.
-void ReadOneDrive(LPCSTR symbol, LPCSTR directory, LONG* required, LONG* available) {
+void ReadOneDrive(LPCSTR symbol, LPCSTR directory, FreeSpace* known, LONG* required, LONG* available) {
     if (directory == nullptr) directory = "";
     char drive[3] = "";
     int length = 0;
@@ -67,8 +74,25 @@ void ReadOneDrive(LPCSTR symbol, LPCSTR directory, LONG* required, LONG* availab
         *available = 0;
         return;
     }
-    *available = LcbFreeDrive(index + 1) / 1024;
+    if (known->index != index) {
+        known->index = index;
+        known->kilobytes = LcbFreeDrive(index + 1) / 1024;
+    }
+    *available = known->kilobytes;
     *required = g_driveTable[index] / 1024;
+}
+
+// SumSectionFileSizes, kept with the node. A file list is complete when
+// MakeSectionList returns and nothing adds to it later, so the sum stays
+// right while the list starts with the entry it was summed from.
+LONG CostedFileSizes(const SectionNode* node) {
+    if (node->files == nullptr) return 0;
+    SectionCostFacts& facts = node->costFacts;
+    if (facts.first != node->files) {
+        facts.filesSize = SumSectionFileSizes(node);
+        facts.first = node->files;
+    }
+    return facts.filesSize;
 }
 
 void SetNumber(HWND dialog, int item, LONG value, bool plus) {
@@ -118,7 +142,7 @@ void AddTreeToCopyList(const SectionNode* node, LPCSTR source, LPCSTR target,
         LPCSTR found = destination(node, source, target, costOnly);
         if (found != nullptr) {
             int index = DriveIndex(found);
-            if (index >= 0) AddToDrive(index, SumSectionFileSizes(node));
+            if (index >= 0) AddToDrive(index, CostedFileSizes(node));
             if (!costOnly) {
                 // The directory lies in the destination function's buffer.
                 char directory[261];
@@ -135,8 +159,9 @@ void AddTreeToCopyList(const SectionNode* node, LPCSTR source, LPCSTR target,
 }
 
 void ReadDriveSpace(LPCSTR target) {
-    ReadOneDrive("DRIVE", target, &g_figures.targetRequired, &g_figures.targetAvailable);
-    ReadOneDrive("SYSDRIVE", SystemDirectory(), &g_figures.systemRequired, &g_figures.systemAvailable);
+    FreeSpace known;
+    ReadOneDrive("DRIVE", target, &known, &g_figures.targetRequired, &g_figures.targetAvailable);
+    ReadOneDrive("SYSDRIVE", SystemDirectory(), &known, &g_figures.systemRequired, &g_figures.systemAvailable);
 }
 
 void WINAPI CalculateDiskSpace(int, int costOnly) {
@@ -145,7 +170,8 @@ void WINAPI CalculateDiskSpace(int, int costOnly) {
     CbGetSymbolValue("STF_SRCDIR", source, sizeof source);
     CbGetSymbolValue("TARGETDIR", target, sizeof target);
 
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    static const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);  // a shared system cursor
+    HCURSOR previous = SetCursor(wait);
     if (!costOnly) ResetSectionCopyList();
     memset(g_driveTable, 0, sizeof g_driveTable);
     BeginDestinationRun();

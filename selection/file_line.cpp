@@ -35,10 +35,12 @@ LONG ReadDecimal(const char* text) {
     return static_cast<LONG>(value);
 }
 
-}  // namespace
-
-bool ParseFileLine(LPCSTR line, LONG* size) {
+// The scan of a file line. Without double-byte characters in the code page
+// every byte is a character and the scan steps byte by byte.
+template <bool kDoubleByte>
+bool ScanFileLine(const char* line, LONG* size) {
     const bool* lead = ansi::LeadByteTable();
+    auto next = [lead](const char* p) { return kDoubleByte ? ansi::Next(lead, p) : p + 1; };
     LONG found = 0;
     int field = 0;
     const char* fieldStart = line;
@@ -46,11 +48,11 @@ bool ParseFileLine(LPCSTR line, LONG* size) {
     while (*p != '\0') {
         char c = *p;
         if (c == '"') {
-            p = ansi::Next(lead, p);
-            while (*p != '\0' && *p != '"') p = ansi::Next(lead, p);
-            while (*p != '\0' && *p != '=') p = ansi::Next(lead, p);
+            p = next(p);
+            while (*p != '\0' && *p != '"') p = next(p);
+            while (*p != '\0' && *p != '=') p = next(p);
             if (*p == '\0') return false;
-            p = ansi::Next(lead, p);
+            p = next(p);
             fieldStart = p;
         } else if (IsBlank(c)) {
             while (IsBlank(*p)) ++p;
@@ -62,11 +64,17 @@ bool ParseFileLine(LPCSTR line, LONG* size) {
             ++p;
             fieldStart = p;
         } else {
-            p = ansi::Next(lead, p);
+            p = next(p);
         }
     }
     *size = found;
     return true;
+}
+
+}  // namespace
+
+bool ParseFileLine(LPCSTR line, LONG* size) {
+    return ansi::HasLeadBytes() ? ScanFileLine<true>(line, size) : ScanFileLine<false>(line, size);
 }
 
 bool SectionHeaderName(LPCSTR line, LPSTR name, int size) {

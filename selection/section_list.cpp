@@ -1,11 +1,8 @@
 // MakeSectionList: the engine INF read into the section tree.
 //
-// The file is read 255 characters at a time with the line end kept, so a
-// longer line goes on as the next piece. Header lines insert their section
+// The file is read as a text file 255 characters at a time with the line
+// end kept, so a longer line goes on as the next piece. Header lines insert their section
 // path; file lines add their size to the current section.
-#include <share.h>
-#include <stdio.h>
-
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -15,14 +12,14 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/ansi_chars.h"
+#include "selection/inf_pieces.h"
 #include "selection/section_arena.h"
 #include "selection/section_build.h"
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
+#include "selection/text_memo.h"
 
 namespace {
-
-constexpr int kLineSize = 256;  // 255 characters and the terminator
 
 // Builds the tree with the results of InsertSection, without walking the
 // sibling lists: a hash of (parent, name) finds an existing child at once,
@@ -57,7 +54,7 @@ public:
     SectionNode* Current() const { return current_; }
 
     void AddFile(LONG size) {
-        auto* entry = static_cast<FileEntry*>(section_arena::Allocate(sizeof(FileEntry)));
+        auto* entry = static_cast<FileEntry*>(section_arena::AllocateFileEntry(sizeof(FileEntry)));
         if (entry == nullptr) return;
         entry->size = size;
         if (tail_ != nullptr) {
@@ -85,7 +82,7 @@ private:
 
         std::vector<SectionNode*>& siblings = children_[parent];
         size_t place = Place(siblings, head);
-        if (place < siblings.size() && lstrcmpA(siblings[place]->name, head) == 0) {
+        if (place < siblings.size() && Compare(siblings[place]->name, head) == 0) {
             // Equal by lstrcmpA though not byte for byte: the same section.
             if (last) siblings[place]->sectionActive = 1;
             return siblings[place];
@@ -109,15 +106,15 @@ private:
     }
 
     // The index of the first sibling that does not compare below name.
-    static size_t Place(const std::vector<SectionNode*>& siblings, LPCSTR name) {
+    size_t Place(const std::vector<SectionNode*>& siblings, LPCSTR name) {
         if (siblings.empty()) return 0;
         // INFs list their sections mostly in order: try the end first.
-        if (lstrcmpA(siblings.back()->name, name) < 0) return siblings.size();
+        if (Compare(siblings.back()->name, name) < 0) return siblings.size();
         size_t low = 0;
         size_t high = siblings.size() - 1;
         while (low < high) {
             size_t middle = low + (high - low) / 2;
-            if (lstrcmpA(siblings[middle]->name, name) < 0) {
+            if (Compare(siblings[middle]->name, name) < 0) {
                 low = middle + 1;
             } else {
                 high = middle;
@@ -125,6 +122,26 @@ private:
         }
         return low;
     }
+
+    // lstrcmpA(a, b) as its sign. The same pairs of names come up again and
+    // again (the destination classes below every component), so each pair is
+    // compared once.
+    int Compare(LPCSTR a, LPCSTR b) {
+        char key[2 * kSectionPathSize];
+        size_t lengthA = strlen(a);
+        size_t lengthB = strlen(b);
+        if (lengthA >= kSectionPathSize || lengthB >= kSectionPathSize) return Sign(lstrcmpA(a, b));
+        memcpy(key, a, lengthA + 1);
+        memcpy(key + lengthA + 1, b, lengthB);
+        size_t length = lengthA + 1 + lengthB;
+        unsigned hash = TextMemo::Hash(key, length);
+        if (const int* known = order_.Find(key, length, hash)) return *known;
+        int order = Sign(lstrcmpA(a, b));
+        if (order_.Size() < kMostPairs) order_.Add(key, length, hash, order);
+        return order;
+    }
+
+    static int Sign(int order) { return order < 0 ? -1 : order > 0 ? 1 : 0; }
 
     static unsigned Hash(const SectionNode* parent, const char* name, int length) {
         unsigned hash = 2166136261u ^ static_cast<unsigned>(reinterpret_cast<UINT_PTR>(parent) >> 3);
@@ -167,7 +184,10 @@ private:
         slots_[i] = node;
     }
 
+    static constexpr size_t kMostPairs = 1 << 16;
+
     SectionNode* root_;
+    TextMemo order_;
     std::vector<SectionNode*> slots_;
     size_t count_ = 0;
     std::unordered_map<const SectionNode*, std::vector<SectionNode*>> children_;
@@ -178,24 +198,24 @@ private:
 
 // Sections of the INF that hold no component.
 bool IsSkippedSection(LPCSTR name) {
-    return lstrcmpA(name, "Source Media Descriptions") == 0 || lstrcmpA(name, "Default File Settings") == 0 ||
-           lstrcmpA(name, "Files") == 0;
+    return ansi::SameByLstrcmp(name, "Source Media Descriptions") ||
+           ansi::SameByLstrcmp(name, "Default File Settings") || ansi::SameByLstrcmp(name, "Files");
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-void ReadInf(FILE* file, TreeBuilder& builder) {
-    char line[kLineSize];
+void ReadInf(InfPieceReader& reader, TreeBuilder& builder) {
+    char line[InfPieceReader::kPieceSize];
+    int length;
     bool cut = false;  // the previous piece ended without its line end
-    while (fgets(line, sizeof line, file) != nullptr) {
-        size_t length = strlen(line);
+    while (reader.Next(line, &length)) {
         bool continuation = cut;
-        cut = length == 0 || line[length - 1] != '\n';
+        cut = line[length - 1] != '\n';
 
         const char* p = line;
         while (IsBlank(*p)) ++p;
         if (*p == '[') {
-            char name[kLineSize];
+            char name[InfPieceReader::kPieceSize];
             SectionHeaderName(line, name, sizeof name);
             builder.SetCurrent(IsSkippedSection(name) ? nullptr : builder.InsertHeader(name));
         } else if (*p == '\n' || *p == '\0') {
@@ -241,23 +261,20 @@ int WINAPI MakeSectionList(LPCSTR infPath) {
     FSetSymbolValue("OPTIONLIST", "");
     FSetSymbolValue("SPECIALLIST", "");
 
-    FILE* file = infPath ? _fsopen(infPath, "rt", _SH_DENYNO) : nullptr;
-    if (file == nullptr) {
-        SetSectionTreeRoot(nullptr);
-        ShowSetupError(MSG_INF_NOT_OPENED);
-        return 0;
-    }
-    SectionNode* root = NewSectionNode("root", 4);
-    SetSectionTreeRoot(root);
-    if (root == nullptr) {
-        fclose(file);
-        return 0;
-    }
+    SectionNode* root = nullptr;
     {
+        InfPieceReader reader(infPath);
+        if (!reader.IsOpen()) {
+            SetSectionTreeRoot(nullptr);
+            ShowSetupError(MSG_INF_NOT_OPENED);
+            return 0;
+        }
+        root = NewSectionNode("root", 4);
+        SetSectionTreeRoot(root);
+        if (root == nullptr) return 0;
         TreeBuilder builder(root);
-        ReadInf(file, builder);
+        ReadInf(reader, builder);
     }
-    fclose(file);
 
     char source[261] = "";
     CbGetSymbolValue("STF_SRCDIR", source, sizeof source);

@@ -19,6 +19,17 @@ struct FileEntry {
 // that was asked for.
 using SectionStateChange = void (*)(HWND owner, int requestedState);
 
+// What the costing keeps of a node so that it need not work it out again
+// after every click: the destination class of the name and the sum of the
+// file sizes. Zero in a new node; each part is checked against the node's
+// name and file list before it is used.
+struct SectionCostFacts {
+    const char* name;       // the name that destinationClass belongs to
+    int destinationClass;   // the class + 1; 0 while not known
+    const FileEntry* first; // the file list that filesSize was summed over
+    LONG filesSize;
+};
+
 struct SectionNode {
     char* name;               // the path component; the root's is "root"
     char* description;        // from the settings file, or null
@@ -30,6 +41,7 @@ struct SectionNode {
     int sectionActive;        // the node's own section is costed, copied, recorded
     SectionStateChange onStateChange;
     FileEntry* files;         // in file order
+    mutable SectionCostFacts costFacts;
 };
 
 // Section paths have at most 259 characters.

@@ -22,12 +22,13 @@ bool EndsWithBackslash(LPCSTR text) {
 LPSTR GetFontsFolder(LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0) return buffer;
     buffer[0] = '\0';
-    if (RegKeyExists(HKEY_CURRENT_USER, kShellFolders)) {
-        DWORD type = 0;
-        // One character is kept back so the text is terminated whatever the
-        // registry holds.
-        if (size > 1 &&
-            GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Fonts", &type, buffer,
+    // GetRegKeyValueEx itself finds a missing key (1010) or value (2)
+    // without a report.
+    DWORD type = 0;
+    // One character is kept back so the text is terminated whatever the
+    // registry holds.
+    if (size > 1) {
+        if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Fonts", &type, buffer,
                              static_cast<DWORD>(size - 1)) == 0 &&
             (type == REG_SZ || type == REG_EXPAND_SZ)) {
             buffer[size - 1] = '\0';

@@ -70,6 +70,7 @@ protected:
         SetSettingNetworkInstall(0);
         g_copyList.clear();
         SetCopyListFunctionsForTests(RecordAdd, RecordReset);
+        ForgetFontsFolderForTests();
     }
     void TearDown() override {
         SetCopyListFunctionsForTests(nullptr, nullptr);
@@ -447,6 +448,13 @@ TEST_F(CostingTest, FontSectionsGoToTheFontsFolder) {
     CalculateDiskSpace(0, 0);
     EXPECT_EQ(g_copyList, (std::vector<std::string>{"reset", "Bar\\@Font | " + Source() + " | D:\\Fonts\\"}));
     EXPECT_EQ(DriveTableBytes(Drive('D')), 8192);
+
+    // The folder is looked up once, not after every click.
+    SetFontsValue("E:\\Other");
+    g_copyList.clear();
+    CalculateDiskSpace(0, 0);
+    EXPECT_EQ(g_copyList.back(), "Bar\\@Font | " + Source() + " | D:\\Fonts\\");
+    SetFontsValue(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,296 @@
+// Benchmark of reading the engine INF into the section tree and of costing.
+//
+// Without arguments: generates INFs of 1,000 and 10,000 sections with 20
+// file lines each and, for each, measures in a fresh child process
+//   make      MakeSectionList
+//   scan      a bare fgets scan of the same file (headers and field 15 only)
+//   setupapi  SetupOpenInfFileA with INF_STYLE_OLDNT
+// (best time of several runs, peak memory of the process), then costing
+// with CalculateDiskSpace(0, 1) on the big tree, per call (best of three
+// processes).
+//
+// Child mode: bench.exe --run <make|scan|setupapi|cost> <inf> <out> writes
+// one line to the file out: "<milliseconds> <peak working set KB> <peak
+// pagefile KB> <pagefile KB at the start>". (A file, not a pipe: a pipe that
+// a process of Wine's inherits can stay open after the child has ended.)
+#include <windows.h>
+#include <psapi.h>
+#include <setupapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "selection/disk_space.h"
+#include "selection/section_tree.h"
+
+namespace {
+
+constexpr int kFilesPerSection = 20;
+constexpr int kRuns = 5;
+constexpr int kCostCalls = 2000;
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+struct Memory {
+    unsigned long peakWorkingSetKb;
+    unsigned long peakPagefileKb;
+};
+
+Memory ProcessMemory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return {static_cast<unsigned long>(counters.PeakWorkingSetSize / 1024),
+            static_cast<unsigned long>(counters.PeakPagefileUsage / 1024)};
+}
+
+// --- the INF ---------------------------------------------------------------------------
+
+const char* const kClasses[] = {"@Windows", "@Winsys", "@OLE2", "@INI", "@Font", "@IDAPI", "@ODBCDriver", "@Help"};
+
+// Groups of components, each component with four destination classes, in
+// the order a distribution lists them (grouped, not sorted).
+void WriteInf(const std::string& path, int sections) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        exit(1);
+    }
+    fprintf(file, "[Source Media Descriptions]\r\n    \"1\",\"Ravelin Zozuver Disk 1\",\"disk1\",\"\"\r\n\r\n");
+    fprintf(file, "[Default File Settings]\r\n\"STF_BACKUP\" = \"\"\r\n\"STF_OVERWRITE\" = \"ALWAYS\"\r\n\r\n");
+    int components = (sections + 3) / 4;
+    int perGroup = std::max(1, components / 40);
+    int written = 0;
+    for (int component = 0; written < sections; ++component) {
+        for (int k = 0; k < 4 && written < sections; ++k, ++written) {
+            const char* cls = kClasses[(component + k * 2) % 8];
+            fprintf(file, "[Group%02d\\Component%05d\\%s]\r\n", component / perGroup, component, cls);
+            for (int f = 0; f < kFilesPerSection; ++f) {
+                int number = written * kFilesPerSection + f;
+                fprintf(file,
+                        "    1,rv%06d.dll,,,,1996-05-14,,1033,OLDER,,,SHARED,,,,%d,4.50.0.%d,,,\r\n",
+                        number, 1000 + (number * 7919) % 400000, number % 100);
+            }
+            fprintf(file, "\r\n");
+        }
+    }
+    fclose(file);
+}
+
+// --- what a child measures ------------------------------------------------------------
+
+// The bare scan: every line read as MakeSectionList reads it, headers found
+// and field 15 of file lines read, nothing kept.
+long long BareScan(const char* path) {
+    FILE* file = fopen(path, "rt");
+    if (file == nullptr) return -1;
+    char line[256];
+    long long total = 0;
+    int headers = 0;
+    while (fgets(line, sizeof line, file) != nullptr) {
+        const char* p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '[') {
+            ++headers;
+            continue;
+        }
+        int field = 0;
+        const char* start = p;
+        for (; *p != '\0'; ++p) {
+            if (*p == ',') {
+                if (field == 15) total += atol(start);
+                ++field;
+                start = p + 1;
+            }
+        }
+    }
+    fclose(file);
+    return total + headers;
+}
+
+FILE* g_out = nullptr;
+
+int RunChild(const std::string& what, const char* path) {
+    Memory start = ProcessMemory();
+    double begin = Now();
+    double elapsed = 0;
+    if (what == "make") {
+        MakeSectionList(path);
+        elapsed = Now() - begin;
+        if (SectionTreeRoot() == nullptr) return 1;
+    } else if (what == "scan") {
+        if (BareScan(path) < 0) return 1;
+        elapsed = Now() - begin;
+    } else if (what == "setupapi") {
+        UINT errorLine = 0;
+        HINF inf = SetupOpenInfFileA(path, nullptr, INF_STYLE_OLDNT, &errorLine);
+        elapsed = Now() - begin;
+        if (inf == INVALID_HANDLE_VALUE) {
+            fprintf(g_out, "failed %lu\n", GetLastError());
+            return 1;
+        }
+        Memory peak = ProcessMemory();
+        SetupCloseInfFile(inf);
+        fprintf(g_out, "%.3f %lu %lu %lu\n", elapsed, peak.peakWorkingSetKb, peak.peakPagefileKb,
+                start.peakPagefileKb);
+        return 0;
+    } else if (what == "cost") {
+        MakeSectionList(path);
+        if (SectionTreeRoot() == nullptr) return 1;
+        LoadRegistryLibrary();  // as the driver does at start-up (the "@Font" folder)
+        FSetSymbolValue("TARGETDIR", "C:\\Ravelin");
+        FSetSymbolValue("BDEPROGDIR", "C:\\Ravelin\\BDE");
+        CalculateDiskSpace(0, 1);  // the first run meets every name once
+        // Some sections unticked, as after a few clicks.
+        for (SectionNode* group = SectionTreeRoot()->firstChild; group; group = group->nextSibling) {
+            if (group->firstChild) SetSectionState(group->firstChild, nullptr, BST_UNCHECKED, true);
+        }
+        begin = Now();
+        for (int i = 0; i < kCostCalls; ++i) CalculateDiskSpace(0, 1);
+        elapsed = (Now() - begin) / kCostCalls;
+    } else {
+        return 2;
+    }
+    Memory peak = ProcessMemory();
+    fprintf(g_out, "%.3f %lu %lu %lu\n", elapsed, peak.peakWorkingSetKb, peak.peakPagefileKb, start.peakPagefileKb);
+    return 0;
+}
+
+// --- the parent ---------------------------------------------------------------------------
+
+struct Result {
+    bool ok = false;
+    double milliseconds = 0;
+    unsigned long peakWorkingSetKb = 0;
+    unsigned long peakPagefileKb = 0;
+    unsigned long startPagefileKb = 0;
+};
+
+Result RunInChild(const std::string& what, const std::string& inf) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string out = inf + "." + what + ".out";
+    DeleteFileA(out.c_str());
+    std::string command = "\"" + std::string(self) + "\" --run " + what + " \"" + inf + "\" \"" + out + "\"";
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    Result result;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        fprintf(stderr, "cannot start %s\n", command.c_str());
+        return result;
+    }
+    if (WaitForSingleObject(process.hProcess, 300 * 1000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 4);  // a run that hangs gives no figure
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    char text[256] = "";
+    if (FILE* file = fopen(out.c_str(), "r")) {
+        if (!fgets(text, sizeof text, file)) text[0] = '\0';
+        fclose(file);
+    }
+    DeleteFileA(out.c_str());
+    if (code != 0 || sscanf(text, "%lf %lu %lu %lu", &result.milliseconds, &result.peakWorkingSetKb,
+                            &result.peakPagefileKb, &result.startPagefileKb) != 4) {
+        fprintf(stderr, "%s on %s: exit %lu, result: %s\n", what.c_str(), inf.c_str(), code, text);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+// The fastest of several runs; memory of that run.
+Result Best(const std::string& what, const std::string& inf, int runs) {
+    Result best;
+    for (int i = 0; i < runs; ++i) {
+        Result r = RunInChild(what, inf);
+        if (!r.ok) return r;
+        if (!best.ok || r.milliseconds < best.milliseconds) best = r;
+    }
+    return best;
+}
+
+void PrintRow(const char* label, const Result& r, double scanMs) {
+    if (!r.ok) {
+        printf("  %-34s failed\n", label);
+        return;
+    }
+    printf("  %-34s %10.1f ms  %5.2fx scan  peak WS %7lu KB  peak private %7lu KB (+%lu)\n", label, r.milliseconds,
+           scanMs > 0 ? r.milliseconds / scanMs : 0.0, r.peakWorkingSetKb, r.peakPagefileKb,
+           r.peakPagefileKb - r.startPagefileKb);
+}
+
+int RunAll() {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    printf("Section tree benchmark (%d file lines a section, best of %d runs, each in a fresh process)\n\n",
+           kFilesPerSection, kRuns);
+    bool allOk = true;
+    std::string big;
+    for (int sections : {1000, 10000}) {
+        std::string inf = std::string(temp) + "bench_" + std::to_string(sections) + ".inf";
+        WriteInf(inf, sections);
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        GetFileAttributesExA(inf.c_str(), GetFileExInfoStandard, &data);
+        printf("%d sections, %d lines, %lu KB:\n", sections, sections * (kFilesPerSection + 2) + 7,
+               data.nFileSizeLow / 1024);
+        Result scan = Best("scan", inf, kRuns);
+        Result make = Best("make", inf, kRuns);
+        // Wine's setupapi takes long on the big file: fewer runs there.
+        Result setupapi = Best("setupapi", inf, sections > 1000 ? 1 : kRuns);
+        PrintRow("bare scan (fgets, headers, field 15)", scan, scan.milliseconds);
+        PrintRow("MakeSectionList", make, scan.milliseconds);
+        PrintRow("SetupOpenInfFileA (INF_STYLE_OLDNT)", setupapi, scan.milliseconds);
+        allOk = allOk && scan.ok && make.ok;
+        if (sections == 10000) big = inf;
+        printf("\n");
+    }
+    Result cost = Best("cost", big, 3);
+    if (cost.ok) {
+        printf("CalculateDiskSpace(0, 1) on the 10000-section tree: %.3f ms a call (%d calls)\n", cost.milliseconds,
+               kCostCalls);
+    } else {
+        printf("CalculateDiskSpace: failed\n");
+        allOk = false;
+    }
+    return allOk ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && strcmp(argv[1], "--run") == 0) {
+        g_out = fopen(argv[4], "w");
+        if (g_out == nullptr) return 3;
+        int code = RunChild(argv[2], argv[3]);
+        fclose(g_out);
+        return code;
+    }
+    if (argc != 1) {
+        fprintf(stderr, "usage: bench [--run make|scan|setupapi|cost INF OUT]\n");
+        return 2;
+    }
+    return RunAll();
+}
