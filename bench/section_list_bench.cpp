@@ -7,9 +7,10 @@
 //   setupapi  SetupOpenInfFileA with INF_STYLE_OLDNT
 // (best time of several runs, peak memory of the process), then costing
 // with CalculateDiskSpace(0, 1) on the big tree, per call (best of three
-// processes).
+// processes), with its two parts: the walk of the tree, and the free-space
+// query of the drives.
 //
-// Child mode: bench.exe --run <make|scan|setupapi|cost> <inf> <out> writes
+// Child mode: bench.exe --run <make|scan|setupapi|cost|walk|free> <inf> <out> writes
 // one line to the file out: "<milliseconds> <peak working set KB> <peak
 // pagefile KB> <pagefile KB at the start>". (A file, not a pipe: a pipe that
 // a process of Wine's inherits can stay open after the child has ended.)
@@ -26,6 +27,7 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "selection/costing_internal.h"
 #include "selection/disk_space.h"
 #include "selection/section_tree.h"
 
@@ -149,7 +151,7 @@ int RunChild(const std::string& what, const char* path) {
         fprintf(g_out, "%.3f %lu %lu %lu\n", elapsed, peak.peakWorkingSetKb, peak.peakPagefileKb,
                 start.peakPagefileKb);
         return 0;
-    } else if (what == "cost") {
+    } else if (what == "cost" || what == "walk" || what == "free") {
         MakeSectionList(path);
         if (SectionTreeRoot() == nullptr) return 1;
         LoadRegistryLibrary();  // as the driver does at start-up (the "@Font" folder)
@@ -161,7 +163,18 @@ int RunChild(const std::string& what, const char* path) {
             if (group->firstChild) SetSectionState(group->firstChild, nullptr, BST_UNCHECKED, true);
         }
         begin = Now();
-        for (int i = 0; i < kCostCalls; ++i) CalculateDiskSpace(0, 1);
+        for (int i = 0; i < kCostCalls; ++i) {
+            if (what == "cost") {
+                CalculateDiskSpace(0, 1);
+            } else if (what == "walk") {
+                // The walk of the tree alone, without the drives' free space.
+                BeginDestinationRun();
+                AddTreeToCopyList(SectionTreeRoot(), "", "C:\\Ravelin", GetDestinationDir, 1);
+                EndDestinationRun();
+            } else {
+                ReadDriveSpace("C:\\Ravelin");  // the free-space query of a costing
+            }
+        }
         elapsed = (Now() - begin) / kCostCalls;
     } else {
         return 2;
@@ -268,9 +281,13 @@ int RunAll() {
         printf("\n");
     }
     Result cost = Best("cost", big, 3);
-    if (cost.ok) {
+    Result walk = Best("walk", big, 3);
+    Result free = Best("free", big, 3);
+    if (cost.ok && walk.ok && free.ok) {
         printf("CalculateDiskSpace(0, 1) on the 10000-section tree: %.3f ms a call (%d calls)\n", cost.milliseconds,
                kCostCalls);
+        printf("  the walk of the tree alone:            %.3f ms a call\n", walk.milliseconds);
+        printf("  the drives' free space alone (Wine):   %.3f ms a call, back to back\n", free.milliseconds);
     } else {
         printf("CalculateDiskSpace: failed\n");
         allOk = false;
@@ -289,7 +306,7 @@ int main(int argc, char** argv) {
         return code;
     }
     if (argc != 1) {
-        fprintf(stderr, "usage: bench [--run make|scan|setupapi|cost INF OUT]\n");
+        fprintf(stderr, "usage: bench [--run make|scan|setupapi|cost|walk|free INF OUT]\n");
         return 2;
     }
     return RunAll();

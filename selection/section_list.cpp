@@ -1,8 +1,8 @@
 // MakeSectionList: the engine INF read into the section tree.
 //
 // The file is read as a text file 255 characters at a time with the line
-// end kept, so a longer line goes on as the next piece. Header lines insert their section
-// path; file lines add their size to the current section.
+// end kept, so a longer line goes on as the next piece. Header lines insert
+// their section path; file lines add their size to the current section.
 #include <cstring>
 #include <unordered_map>
 #include <vector>
