@@ -689,6 +689,13 @@ TEST_F(SectionTreeTest, InfThatCannotBeOpenedIsReportedAndLeavesNoTree) {
     EXPECT_EQ(SetSectionState(SectionTreeRoot(), nullptr, BST_CHECKED, true), 0);
 }
 
+TEST(SectionTreeExports, OperationsAreExportedUndecorated) {
+    HMODULE self = GetModuleHandleA(nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(self, "MakeSectionList")),
+              reinterpret_cast<void*>(&MakeSectionList));
+    EXPECT_NE(GetProcAddress(self, "CalculateDiskSpace"), nullptr);
+}
+
 TEST_F(SectionTreeTest, InfOpenedByAnotherWriterCanBeRead) {
     std::string inf = directory_ + "STNFILES.INF";
     harness::WriteTextFile(inf, "[G\\@OLE2]\r\n" + FileLine("a", "5") + "\r\n");
