@@ -197,8 +197,8 @@ if [ -f "$record" ]; then tr -d '\r' <"$record" | indent; else echo "  (no insta
 
 if [ "$uninstall" = 1 ]; then
   section "Uninstall (the Uninstall entry's command)"
-  command=$(run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\RavelinZozuver' \
-              /v UninstallString 2>/dev/null | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
+  command=$({ run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\RavelinZozuver' \
+               /v UninstallString 2>/dev/null || true; } | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
   if [ -z "$command" ]; then
     echo "  (no uninstall entry)"
   else
