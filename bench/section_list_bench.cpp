@@ -287,7 +287,7 @@ int RunAll() {
         printf("CalculateDiskSpace(0, 1) on the 10000-section tree: %.3f ms a call (%d calls)\n", cost.milliseconds,
                kCostCalls);
         printf("  the walk of the tree alone:            %.3f ms a call\n", walk.milliseconds);
-        printf("  the drives' free space alone (Wine):   %.3f ms a call, back to back\n", free.milliseconds);
+        printf("  the drives' free space alone:         %.3f ms a call, back to back (remembered for a second)\n", free.milliseconds);
     } else {
         printf("CalculateDiskSpace: failed\n");
         allOk = false;

@@ -326,11 +326,45 @@ BOOL FIsDirWritable(LPCSTR path) {
 
 // 2 GB or more come back as LONG_MIN: the caller's signed 32-bit count can
 // only hold less, and a truncated count would look like a small disk.
+namespace {
+
+// The costing asks for the free space of two drives after every click of the
+// custom dialog, and under some systems the query is far slower than the
+// costing itself. A figure taken less than a second ago serves; the engine's
+// own copies and removals forget it at once.
+const DWORD kFreeSpaceFreshMs = 1000;
+
+struct FreeSpaceMemo {
+    bool valid;
+    DWORD taken;
+    DWORDLONG bytes;
+};
+FreeSpaceMemo g_freeSpace[26];
+
+bool MemorisedFreeBytes(int drive, DWORDLONG* bytes) {
+    FreeSpaceMemo& memo = g_freeSpace[drive - 1];
+    DWORD now = GetTickCount();
+    if (memo.valid && now - memo.taken < kFreeSpaceFreshMs) {
+        *bytes = memo.bytes;
+        return true;
+    }
+    char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
+    memo.valid = FreeBytes(root, bytes);
+    memo.taken = now;
+    memo.bytes = *bytes;
+    return memo.valid;
+}
+
+}  // namespace
+
+void engine_internal::ForgetFreeSpace() {
+    for (FreeSpaceMemo& memo : g_freeSpace) memo.valid = false;
+}
+
 LONG LcbFreeDrive(int drive) {
     if (drive < 1 || drive > 26) return 0;
-    char root[4] = {static_cast<char>('A' + drive - 1), ':', '\\', '\0'};
     DWORDLONG bytes = 0;
-    if (!FreeBytes(root, &bytes)) return 0;
+    if (!MemorisedFreeBytes(drive, &bytes)) return 0;
     if (bytes >= 0x80000000ULL) return LONG_MIN;
     return static_cast<LONG>(bytes);
 }

@@ -12,4 +12,8 @@ bool FileVersion(LPCSTR path, DWORDLONG* version);
 // "X:\..." or "\\server\share...": a path that names its drive or share.
 bool IsFullPath(LPCSTR path);
 
+// Forgets the free space that LcbFreeDrive remembers for a moment; called
+// whenever the engine writes or removes files.
+void ForgetFreeSpace();
+
 }  // namespace engine_internal

@@ -2,6 +2,8 @@
 // clears everything; tests clear it between cases.
 #pragma once
 
+#include "engine/detection_internal.h"
+
 namespace engine_internal {
 
 void ResetSymbols();        // string symbols and lists
@@ -13,11 +15,12 @@ void ResetLogFile();        // closes the setup log when it is open
 }  // namespace engine_internal
 
 // Clears all of the engine's data: symbols, lists, INF, copy list, uninstall
-// records, and closes the log.
+// records and the remembered free space, and closes the log.
 inline void ResetEngineData() {
     engine_internal::ResetSymbols();
     engine_internal::ResetInf();
     engine_internal::ResetCopyListData();
     engine_internal::ResetUninstallData();
     engine_internal::ResetLogFile();
+    engine_internal::ForgetFreeSpace();
 }

@@ -96,6 +96,7 @@ std::string NameOf(const std::string& path) {
 namespace engine_internal {
 
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
+    ForgetFreeSpace();
     DWORD sourceAttributes = Attributes(source);
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return CopyOutcome::kSourceMissing;
@@ -172,6 +173,7 @@ BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
 int YnrcRemoveFile(LPCSTR path, int) {
     if (!path || !path[0]) return 1;
     if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return 1;
+    engine_internal::ForgetFreeSpace();
     DeleteFileA(path);
     return Attributes(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }
