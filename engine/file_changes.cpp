@@ -91,6 +91,37 @@ std::string NameOf(const std::string& path) {
     return separator ? std::string(separator + 1) : path;
 }
 
+// True when both files hold exactly the same bytes.
+bool SameContents(LPCSTR first, LPCSTR second) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    WIN32_FILE_ATTRIBUTE_DATA b;
+    if (!GetFileAttributesExA(first, GetFileExInfoStandard, &a) ||
+        !GetFileAttributesExA(second, GetFileExInfoStandard, &b) || a.nFileSizeHigh != b.nFileSizeHigh ||
+        a.nFileSizeLow != b.nFileSizeLow) {
+        return false;
+    }
+    HANDLE one = CreateFileA(first, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE two = CreateFileA(second, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    bool same = one != INVALID_HANDLE_VALUE && two != INVALID_HANDLE_VALUE;
+    static char blockOne[65536];
+    static char blockTwo[65536];
+    while (same) {
+        DWORD gotOne = 0;
+        DWORD gotTwo = 0;
+        if (!ReadFile(one, blockOne, sizeof blockOne, &gotOne, nullptr) ||
+            !ReadFile(two, blockTwo, sizeof blockTwo, &gotTwo, nullptr) || gotOne != gotTwo) {
+            same = false;
+        } else if (gotOne == 0) {
+            break;
+        } else {
+            same = memcmp(blockOne, blockTwo, gotOne) == 0;
+        }
+    }
+    if (one != INVALID_HANDLE_VALUE) CloseHandle(one);
+    if (two != INVALID_HANDLE_VALUE) CloseHandle(two);
+    return same;
+}
+
 }  // namespace
 
 namespace engine_internal {
@@ -106,13 +137,16 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
         if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return CopyOutcome::kFailed;
         if (!overwrite) return CopyOutcome::kKeptExisting;
         // An older file never replaces one of the same or a newer version;
-        // a file without a version resource on either side is replaced.
+        // a file without a version resource on either side is replaced,
+        // unless it already holds the very same bytes (a file in use by
+        // another program could not be replaced, and need not be).
         DWORDLONG sourceVersion = 0;
         DWORDLONG targetVersion = 0;
         if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
             targetVersion >= sourceVersion) {
             return CopyOutcome::kKeptExisting;
         }
+        if (SameContents(source, target)) return CopyOutcome::kKeptExisting;
     }
     return CopyFileA(source, target, FALSE) ? CopyOutcome::kCopied : CopyOutcome::kFailed;
 }

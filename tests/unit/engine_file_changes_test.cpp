@@ -79,6 +79,24 @@ TEST_F(FileChangesTest, ANewerTargetIsKeptAndTheCopyStillSucceeds) {
     CloseHandle(busy);
 }
 
+TEST_F(FileChangesTest, AnUnversionedTargetIsReplacedUnlessItHoldsTheSameBytes) {
+    // Wine's own ctl3d32.dll carries no version: the start-up copy of the
+    // same file must neither rewrite it nor fail while it is in use.
+    std::string target = dir_ / "ctl3d32.dll";
+    ASSERT_TRUE(CopyFileA(FixturePath("no_version.dll").c_str(), target.c_str(), FALSE));
+    HANDLE busy = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, busy);
+    EXPECT_TRUE(FCopyOneFile(FixturePath("no_version.dll").c_str(), target.c_str(), 2, 1));
+    CloseHandle(busy);
+    EXPECT_TRUE(Stored("Files").empty()) << "a file left in place was not copied by this run";
+
+    std::string other = dir_ / "other.txt";
+    ASSERT_TRUE(WriteFileText(other, "different bytes"));
+    EXPECT_TRUE(FCopyOneFile(other.c_str(), target.c_str(), 2, 1));
+    EXPECT_EQ("different bytes", ReadFileText(target));
+    EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
+}
+
 TEST_F(FileChangesTest, AMissingSourceOrAnUnwritableTargetFails) {
     std::string source = dir_ / "there.txt";
     ASSERT_TRUE(WriteFileText(source, "x"));
