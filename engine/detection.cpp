@@ -24,24 +24,6 @@ bool IsInvalidPathCharacter(unsigned char c) {
     return c < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*' || c == '/' || c == ':';
 }
 
-DWORD Attributes(LPCSTR path) {
-    if (!path || !path[0]) return INVALID_FILE_ATTRIBUTES;
-    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    DWORD attributes = GetFileAttributesA(path);
-    SetErrorMode(oldMode);
-    return attributes;
-}
-
-bool IsFile(LPCSTR path) {
-    DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsDirectory(LPCSTR path) {
-    DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The variable's whole value ("" when it is not set).
 std::string EnvironmentValue(LPCSTR name) {
     if (!name || !name[0]) return "";
@@ -67,7 +49,7 @@ std::string FullPathOf(const std::string& path) {
 // back up the tree cannot make the search endless.
 bool FindInTree(const std::string& directory, LPCSTR file, int depth, std::string* found) {
     std::string candidate = JoinDirectory(directory.c_str(), file);
-    if (candidate.size() < MAX_PATH && IsFile(candidate.c_str())) {
+    if (candidate.size() < MAX_PATH && engine_internal::IsFilePath(candidate.c_str())) {
         *found = candidate;
         return true;
     }
@@ -306,14 +288,14 @@ BOOL FValidPath(LPCSTR path) {
     return TRUE;
 }
 
-BOOL FDoesFileExist(LPCSTR path, int) { return IsFile(path); }
+BOOL FDoesFileExist(LPCSTR path, int) { return engine_internal::IsFilePath(path); }
 
-BOOL FDirExists(LPCSTR path) { return IsDirectory(path); }
+BOOL FDirExists(LPCSTR path) { return engine_internal::IsDirectoryPath(path); }
 
 // Really tries: creates a uniquely named file in the directory and deletes
 // it again.
 BOOL FIsDirWritable(LPCSTR path) {
-    if (!IsDirectory(path)) return FALSE;
+    if (!engine_internal::IsDirectoryPath(path)) return FALSE;
     std::string directory = path;
     if (directory.size() + 14 >= MAX_PATH) return FALSE;
     char probe[MAX_PATH];
@@ -356,6 +338,24 @@ bool MemorisedFreeBytes(int drive, DWORDLONG* bytes) {
 }
 
 }  // namespace
+
+DWORD engine_internal::PathAttributes(LPCSTR path) {
+    if (!path || !path[0]) return INVALID_FILE_ATTRIBUTES;
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    DWORD attributes = GetFileAttributesA(path);
+    SetErrorMode(oldMode);
+    return attributes;
+}
+
+bool engine_internal::IsFilePath(LPCSTR path) {
+    DWORD attributes = PathAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool engine_internal::IsDirectoryPath(LPCSTR path) {
+    DWORD attributes = PathAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 void engine_internal::ForgetFreeSpace() {
     for (FreeSpaceMemo& memo : g_freeSpace) memo.valid = false;
@@ -408,7 +408,7 @@ int CbFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size) {
             }
             if (directory.empty()) continue;
             std::string candidate = JoinDirectory(directory.c_str(), file);
-            if (candidate.size() < MAX_PATH && IsFile(candidate.c_str())) found = FullPathOf(candidate);
+            if (candidate.size() < MAX_PATH && engine_internal::IsFilePath(candidate.c_str())) found = FullPathOf(candidate);
         }
     }
     return CopyTextOut(found, buffer, size);
@@ -416,7 +416,7 @@ int CbFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size) {
 
 int CbFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size) {
     std::string found;
-    if (file && file[0] && IsDirectory(directory)) {
+    if (file && file[0] && engine_internal::IsDirectoryPath(directory)) {
         if (!FindInTree(FullPathOf(directory), file, 0, &found)) found.clear();
     }
     return CopyTextOut(found, buffer, size);

@@ -17,18 +17,6 @@ const int kRecordDirectoriesMode = 1;
 // Stands for "no such key" when reading an INI value.
 const char kAbsent[] = "\x01";
 
-DWORD Attributes(LPCSTR path) {
-    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    DWORD attributes = GetFileAttributesA(path);
-    SetErrorMode(oldMode);
-    return attributes;
-}
-
-bool IsDirectory(LPCSTR path) {
-    DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // True when the path's last character is a backslash (not the trail byte of
 // a double-byte character).
 bool EndsWithBackslash(const std::string& path) {
@@ -128,11 +116,11 @@ namespace engine_internal {
 
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
     ForgetFreeSpace();
-    DWORD sourceAttributes = Attributes(source);
+    DWORD sourceAttributes = engine_internal::PathAttributes(source);
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return CopyOutcome::kSourceMissing;
     }
-    DWORD targetAttributes = Attributes(target);
+    DWORD targetAttributes = engine_internal::PathAttributes(target);
     if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
         if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return CopyOutcome::kFailed;
         if (!overwrite) return CopyOutcome::kKeptExisting;
@@ -163,14 +151,14 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
 
     for (size_t end : DirectoryEnds(directory)) {
         std::string step = directory.substr(0, end);
-        if (step.empty() || IsDirectory(step.c_str())) continue;
+        if (step.empty() || engine_internal::IsDirectoryPath(step.c_str())) continue;
         if (CreateDirectoryA(step.c_str(), nullptr)) {
             if (record) RecordCreatedDirectory(step);
             continue;
         }
-        if (!IsDirectory(step.c_str())) return false;  // a file of that name, or no right to create it
+        if (!engine_internal::IsDirectoryPath(step.c_str())) return false;  // a file of that name, or no right to create it
     }
-    return IsDirectory(directory.c_str());
+    return engine_internal::IsDirectoryPath(directory.c_str());
 }
 
 }  // namespace engine_internal
@@ -183,11 +171,11 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
 BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
     if (!source || !source[0] || !target || !target[0]) return FALSE;
     std::string destination = target;
-    if (EndsWithBackslash(destination) || IsDirectory(target)) {
+    if (EndsWithBackslash(destination) || engine_internal::IsDirectoryPath(target)) {
         destination = engine_internal::JoinDirectory(target, NameOf(source));
     }
     std::string parent = ParentOf(destination);
-    if (!parent.empty() && !IsDirectory(parent.c_str()) &&
+    if (!parent.empty() && !engine_internal::IsDirectoryPath(parent.c_str()) &&
         !engine_internal::CreateDirectoryTree(parent.c_str(), flag == 1)) {
         return FALSE;
     }
@@ -206,10 +194,10 @@ BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
 // when it exists and cannot be deleted.
 int YnrcRemoveFile(LPCSTR path, int) {
     if (!path || !path[0]) return 1;
-    if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return 1;
+    if (engine_internal::PathAttributes(path) == INVALID_FILE_ATTRIBUTES) return 1;
     engine_internal::ForgetFreeSpace();
     DeleteFileA(path);
-    return Attributes(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
+    return engine_internal::PathAttributes(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }
 
 BOOL FCreateDir(LPCSTR path, int mode) {

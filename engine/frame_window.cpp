@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_text_internal.h"
 #include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
 #include "engine/frame_internal.h"
@@ -25,14 +26,6 @@ std::string g_aboutText;
 bool g_aboutItemAdded = false;
 int g_waitDepth = 0;
 
-std::string WindowText(HWND window) {
-    int length = GetWindowTextLengthA(window);
-    if (length <= 0) return std::string();
-    std::vector<char> buffer(length + 1, '\0');
-    int got = GetWindowTextA(window, buffer.data(), length + 1);
-    return std::string(buffer.data(), got > 0 ? got : 0);
-}
-
 int TitleHeight(const RECT& client) {
     int height = (client.bottom - client.top) / 16;
     if (height < 24) height = 24;
@@ -45,7 +38,7 @@ void Paint(HWND window) {
     HDC dc = BeginPaint(window, &paint);
     RECT client;
     GetClientRect(window, &client);
-    PaintFrameSurface(dc, client, WindowText(window).c_str());
+    PaintFrameSurface(dc, client, engine_internal::WindowText(window).c_str());
     EndPaint(window, &paint);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_text_internal.h"
 #include "engine/answers.h"
 #include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
@@ -41,14 +42,6 @@ HHOOK g_hook = nullptr;
 std::vector<BoxRecord*> g_openBoxes;
 UINT g_expectedFlags = 0;
 bool g_haveExpectedFlags = false;
-
-std::string WindowText(HWND window) {
-    int length = GetWindowTextLengthA(window);
-    if (length <= 0) return std::string();
-    std::vector<char> buffer(length + 1, '\0');
-    int got = GetWindowTextA(window, buffer.data(), length + 1);
-    return std::string(buffer.data(), got > 0 ? got : 0);
-}
 
 bool HasClass(HWND window, const char* name) {
     char className[32] = "";
@@ -183,8 +176,8 @@ void TraceBox(const BoxRecord& record) {
 // became active) and, while answers are in use, answers it.
 void ReadAndAnswerBox(BoxRecord* record) {
     HWND box = record->box;
-    record->caption = WindowText(box);
-    record->text = WindowText(GetDlgItem(box, kBoxTextId));
+    record->caption = engine_internal::WindowText(box);
+    record->text = engine_internal::WindowText(GetDlgItem(box, kBoxTextId));
     std::vector<int> buttons = BoxButtons(box);
     int defaultId = DefaultButton(box, buttons);
     if (!record->flagsKnown) record->flags = FlagsSeenOnBox(box, buttons, defaultId);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/file_changes_internal.h"
 #include "engine/program_groups_internal.h"
@@ -16,23 +17,6 @@
 namespace {
 
 const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-DWORD Attributes(LPCSTR path) {
-    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    DWORD attributes = GetFileAttributesA(path);
-    SetErrorMode(oldMode);
-    return attributes;
-}
-
-bool IsDirectory(const std::string& path) {
-    DWORD attributes = Attributes(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsFile(const std::string& path) {
-    DWORD attributes = Attributes(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::string WithoutTrailingBackslash(std::string path) {
     while (path.size() > 3 && path.back() == '\\') {
@@ -70,13 +54,13 @@ bool MakeGroupFolder(const std::string& name, std::string* folder) {
     if (!engine_internal::IsPlainName(name)) return false;
     std::string programs = engine_internal::ProgramsFolder();
     if (programs.empty()) return false;
-    if (!IsDirectory(programs)) {
+    if (!engine_internal::IsDirectoryPath(programs)) {
         // The Programs folder itself is the user's, not ours: made, not recorded.
         if (!engine_internal::CreateDirectoryTree(programs.c_str(), false)) return false;
     }
     *folder = engine_internal::JoinDirectory(programs.c_str(), name);
-    if (IsDirectory(*folder)) return true;
-    if (!CreateDirectoryA(folder->c_str(), nullptr)) return IsDirectory(*folder);
+    if (engine_internal::IsDirectoryPath(*folder)) return true;
+    if (!CreateDirectoryA(folder->c_str(), nullptr)) return engine_internal::IsDirectoryPath(*folder);
     engine_internal::RecordCreatedGroup(name);
     return true;
 }
@@ -104,14 +88,14 @@ void SplitCommand(const std::string& command, std::string* program, std::string*
     }
     *program = text;
     arguments->clear();
-    if (IsFile(text)) return;
+    if (engine_internal::IsFilePath(text)) return;
     for (size_t blank = text.find_last_of(' '); blank != std::string::npos && blank > 0;
          blank = text.find_last_of(' ', blank - 1)) {
         std::string head = text.substr(0, blank);
         size_t end = head.find_last_not_of(" \t");
         if (end == std::string::npos) break;
         head.resize(end + 1);
-        if (IsFile(head)) {
+        if (engine_internal::IsFilePath(head)) {
             *program = head;
             size_t first = text.find_first_not_of(" \t", blank);
             *arguments = first == std::string::npos ? "" : text.substr(first);
