@@ -110,3 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 AnswerFile().Dialog(750, "click 2").Box("Do you want to exit Setup?", "Yes")},
                       AdminCase{"VersionRefused", "win30", AnswerFile().Box(kVersionError, "OK")}),
     [](const ::testing::TestParamInfo<AdminCase>& info) { return std::string(info.param.name); });
+
+// A system error in administrator mode still shows its box, and records
+// Status "Error" with the error text in double quotes.
+TEST(AdministratorModeError, AMissingInfWritesStatusErrorAndStillShowsTheBox) {
+    SampleServer server = SampleServer::LayOut();
+    server.RemoveFile("STNSETUP\\STNFILES.INF");
+    RunResult result = server.Setup().Admin().Answers(AnswerFile().Box("Setup system error.*", "OK")).Run();
+    ASSERT_ENDED_NORMALLY(result);
+
+    std::optional<TraceBox> error = result.FindBox("Setup system error.  Setup is not complete!");
+    ASSERT_TRUE(error) << result.Describe();
+    EXPECT_EQ(error->caption, "Setup Error");
+    EXPECT_EQ(error->flags, 16u);
+    EXPECT_EQ(AdminStatus("Status"), "Error") << result.Describe();
+    std::optional<std::string> status = ReadTextFile(WindowsDirectory() + "rvssetup.ini");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Error=\"Setup system error\""), std::string::npos) << *status;
+    EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+}
