@@ -113,14 +113,10 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
     EXPECT_EQ(result.Boxes().size(), 1u) << result.Describe();
 
     // Start-up copies the 3-D control library into the system directory in
-    // either mode; its contents must stay what they were.
-    std::string ctl3d = ToLower(SystemDirectory() + "\\ctl3d32.dll");
-    std::vector<std::string> fileChanges;
-    for (const std::string& change : filesBefore.ChangesTo(DriveC())) {
-        if (change != "~ " + ctl3d) fileChanges.push_back(change);
-    }
+    // either mode; the very same file already there is left alone.
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
-    EXPECT_TRUE(ReadTextFile(ctl3d) == ctl3dBefore) << ctl3d << ": its contents changed";
+    EXPECT_TRUE(ReadTextFile(SystemDirectory() + "\\ctl3d32.dll") == ctl3dBefore);
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
     EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);
     EXPECT_TRUE(FileExists(workstation.record));
@@ -128,3 +124,37 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
     // Uninstall mode writes no setup log.
     EXPECT_TRUE(result.log.empty()) << result.Describe();
 }
+
+// A record that is missing, or is not an install record, is reported and
+// nothing is removed; the uninstaller never says the product is removed.
+class UnusableRecord : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnusableRecord, IsReportedAndNothingChanges) {
+    SampleServer server = SampleServer::LayOut();
+    InstalledWorkstation workstation(server);
+    std::string record = WindowsDirectory() + "Ravelin\\other.tal";
+    if (std::string(GetParam()) == "without Info") WriteTextFile(record, "[Files]\r\n0=C:\\Ravelin Work\\report.rpt\r\n");
+    FileSnapshot filesBefore = DriveC();
+    RegistryState registryBefore;
+
+    RunResult result = server.Setup()
+                           .Uninstall(record)
+                           .Answers(AnswerFile().Box(kQuestion, "Yes").Box("The install record*", "OK"))
+                           .Run();
+    ASSERT_ENDED_NORMALLY(result);
+
+    std::optional<TraceBox> report = result.FindBox("The install record " + record + " was not found or is damaged.  Nothing was removed.");
+    ASSERT_TRUE(report) << result.Describe();
+    EXPECT_EQ(report->caption, "Ravelin Zozuver Uninstaller");
+    EXPECT_FALSE(result.FindBox("Ravelin Zozuver is removed from your system")) << result.Describe();
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
+    EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
+    std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
+    EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);
+    EXPECT_TRUE(FileExists(workstation.productFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, UnusableRecord, ::testing::Values("missing", "without Info"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "missing" ? std::string("Missing") : std::string("WithoutInfo");
+                         });
