@@ -112,7 +112,7 @@ struct ControlSpec {
 
 enum Frame { EngineChild, ModalPopup, BillboardChild };
 
-struct DialogSpec {
+struct ExpectedDialog {
     int id;
     const char* name;
     Frame frame;
@@ -124,8 +124,8 @@ struct DialogSpec {
     int greyFrames;
 };
 
-const std::vector<DialogSpec>& Dialogs() {
-    static const std::vector<DialogSpec> dialogs = {
+const std::vector<ExpectedDialog>& Dialogs() {
+    static const std::vector<ExpectedDialog> dialogs = {
         {IDD_CUSTOM_OPTIONS, "CustomOptions", ModalPopup, "Custom Installation Options", "Helv", 301, 211,
          {{IDC_OPTION_LIST, OptionList, "", {7, 25, 153, 81}},
           {IDC_CONTINUE, DefButton, "&Continue", {61, 186, 50, 15}},
@@ -240,7 +240,7 @@ const std::vector<DialogSpec>& Dialogs() {
     return dialogs;
 }
 
-void PrintTo(const DialogSpec& spec, std::ostream* os) { *os << "dialog " << spec.id; }
+void PrintTo(const ExpectedDialog& expected, std::ostream* os) { *os << "dialog " << expected.id; }
 
 // Remembers the commands that reach a dialog; answers nothing else.
 std::vector<int>* g_commands = nullptr;
@@ -320,24 +320,24 @@ RECT Mapped(HWND dialog, int x, int y, int cx, int cy) {
                                          << "-" << expected.right << "," << expected.bottom;
 }
 
-class DialogTemplate : public ::testing::TestWithParam<DialogSpec> {};
+class DialogTemplate : public ::testing::TestWithParam<ExpectedDialog> {};
 
 TEST_P(DialogTemplate, HasItsFrameCaptionFontAndSize) {
-    const DialogSpec& spec = GetParam();
-    OpenDialog dialog(spec.id);
-    ASSERT_TRUE(dialog.get()) << "dialog " << spec.id << " does not load, error " << GetLastError();
+    const ExpectedDialog& expected = GetParam();
+    OpenDialog dialog(expected.id);
+    ASSERT_TRUE(dialog.get()) << "dialog " << expected.id << " does not load, error " << GetLastError();
 
     LONG style = StyleOf(dialog.get());
-    switch (spec.frame) {
+    switch (expected.frame) {
     case EngineChild:
     case ModalPopup: {
-        bool child = spec.frame == EngineChild;
+        bool child = expected.frame == EngineChild;
         EXPECT_EQ((style & WS_CHILD) != 0, child);
         EXPECT_EQ((style & WS_POPUP) != 0, !child);
         EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
         EXPECT_TRUE(style & DS_MODALFRAME);
         // The wait dialog ends itself; it offers no Close.
-        EXPECT_EQ((style & WS_SYSMENU) != 0, spec.id != IDD_PLEASE_WAIT);
+        EXPECT_EQ((style & WS_SYSMENU) != 0, expected.id != IDD_PLEASE_WAIT);
         break;
     }
     case BillboardChild:
@@ -346,31 +346,31 @@ TEST_P(DialogTemplate, HasItsFrameCaptionFontAndSize) {
         EXPECT_NE(style & WS_CAPTION, WS_CAPTION);
         break;
     }
-    EXPECT_EQ(WindowText(dialog.get()), spec.caption);
+    EXPECT_EQ(WindowText(dialog.get()), expected.caption);
 
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.get(), WM_GETFONT, 0, 0));
     ASSERT_TRUE(font);
     LOGFONTA logFont{};
     ASSERT_TRUE(GetObjectA(font, sizeof logFont, &logFont));
-    EXPECT_STREQ(logFont.lfFaceName, spec.font);
+    EXPECT_STREQ(logFont.lfFaceName, expected.font);
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(logFont.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72)) << "not 8 points";
     ReleaseDC(nullptr, screen);
 
-    if (spec.cx > 0) {
+    if (expected.cx > 0) {
         RECT client;
         GetClientRect(dialog.get(), &client);
-        EXPECT_TRUE(SameRect(client, Mapped(dialog.get(), 0, 0, spec.cx, spec.cy)));
+        EXPECT_TRUE(SameRect(client, Mapped(dialog.get(), 0, 0, expected.cx, expected.cy)));
     }
 }
 
 TEST_P(DialogTemplate, HasTheControlsOfItsTable) {
-    const DialogSpec& spec = GetParam();
-    OpenDialog dialog(spec.id);
+    const ExpectedDialog& expected = GetParam();
+    OpenDialog dialog(expected.id);
     ASSERT_TRUE(dialog.get());
 
-    for (const ControlSpec& control : spec.controls) {
-        SCOPED_TRACE("dialog " + std::to_string(spec.id) + ", item " + std::to_string(control.id));
+    for (const ControlSpec& control : expected.controls) {
+        SCOPED_TRACE("dialog " + std::to_string(expected.id) + ", item " + std::to_string(control.id));
         HWND item = GetDlgItem(dialog.get(), control.id);
         ASSERT_TRUE(item);
         char text[1024] = "";
@@ -430,18 +430,18 @@ TEST_P(DialogTemplate, HasTheControlsOfItsTable) {
         else if ((StyleOf(child) & SS_TYPEMASK) != SS_ETCHEDHORZ)
             fixed.push_back(WindowText(child));
     }
-    std::vector<std::string> expected = spec.fixedTexts;
+    std::vector<std::string> expected = expected.fixedTexts;
     std::sort(fixed.begin(), fixed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(fixed, expected) << "texts without an id";
-    if (spec.greyFrames >= 0) {
-        EXPECT_EQ(greyFrames, spec.greyFrames);
+    if (expected.greyFrames >= 0) {
+        EXPECT_EQ(greyFrames, expected.greyFrames);
     }
 }
 
 TEST_P(DialogTemplate, WorksFromTheKeyboard) {
-    const DialogSpec& spec = GetParam();
-    OpenDialog dialog(spec.id);
+    const ExpectedDialog& expected = GetParam();
+    OpenDialog dialog(expected.id);
     ASSERT_TRUE(dialog.get());
 
     std::map<char, int> mnemonics;
@@ -462,7 +462,7 @@ TEST_P(DialogTemplate, WorksFromTheKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, DialogTemplate, ::testing::ValuesIn(Dialogs()),
-                         [](const ::testing::TestParamInfo<DialogSpec>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExpectedDialog>& info) { return std::string(info.param.name); });
 
 // The dialog manager's answer to a key pressed in a dialog.
 std::vector<int> CommandsForKey(HWND dialog, UINT message, WPARAM key) {
