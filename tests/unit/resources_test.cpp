@@ -240,7 +240,7 @@ const std::vector<ExpectedDialog>& Dialogs() {
     return dialogs;
 }
 
-void PrintTo(const ExpectedDialog& expected, std::ostream* os) { *os << "dialog " << expected.id; }
+void PrintTo(const ExpectedDialog& dialogCase, std::ostream* os) { *os << "dialog " << dialogCase.id; }
 
 // Remembers the commands that reach a dialog; answers nothing else.
 std::vector<int>* g_commands = nullptr;
@@ -323,21 +323,21 @@ RECT Mapped(HWND dialog, int x, int y, int cx, int cy) {
 class DialogTemplate : public ::testing::TestWithParam<ExpectedDialog> {};
 
 TEST_P(DialogTemplate, HasItsFrameCaptionFontAndSize) {
-    const ExpectedDialog& expected = GetParam();
-    OpenDialog dialog(expected.id);
-    ASSERT_TRUE(dialog.get()) << "dialog " << expected.id << " does not load, error " << GetLastError();
+    const ExpectedDialog& dialogCase = GetParam();
+    OpenDialog dialog(dialogCase.id);
+    ASSERT_TRUE(dialog.get()) << "dialog " << dialogCase.id << " does not load, error " << GetLastError();
 
     LONG style = StyleOf(dialog.get());
-    switch (expected.frame) {
+    switch (dialogCase.frame) {
     case EngineChild:
     case ModalPopup: {
-        bool child = expected.frame == EngineChild;
+        bool child = dialogCase.frame == EngineChild;
         EXPECT_EQ((style & WS_CHILD) != 0, child);
         EXPECT_EQ((style & WS_POPUP) != 0, !child);
         EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
         EXPECT_TRUE(style & DS_MODALFRAME);
         // The wait dialog ends itself; it offers no Close.
-        EXPECT_EQ((style & WS_SYSMENU) != 0, expected.id != IDD_PLEASE_WAIT);
+        EXPECT_EQ((style & WS_SYSMENU) != 0, dialogCase.id != IDD_PLEASE_WAIT);
         break;
     }
     case BillboardChild:
@@ -346,31 +346,31 @@ TEST_P(DialogTemplate, HasItsFrameCaptionFontAndSize) {
         EXPECT_NE(style & WS_CAPTION, WS_CAPTION);
         break;
     }
-    EXPECT_EQ(WindowText(dialog.get()), expected.caption);
+    EXPECT_EQ(WindowText(dialog.get()), dialogCase.caption);
 
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.get(), WM_GETFONT, 0, 0));
     ASSERT_TRUE(font);
     LOGFONTA logFont{};
     ASSERT_TRUE(GetObjectA(font, sizeof logFont, &logFont));
-    EXPECT_STREQ(logFont.lfFaceName, expected.font);
+    EXPECT_STREQ(logFont.lfFaceName, dialogCase.font);
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(logFont.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72)) << "not 8 points";
     ReleaseDC(nullptr, screen);
 
-    if (expected.cx > 0) {
+    if (dialogCase.cx > 0) {
         RECT client;
         GetClientRect(dialog.get(), &client);
-        EXPECT_TRUE(SameRect(client, Mapped(dialog.get(), 0, 0, expected.cx, expected.cy)));
+        EXPECT_TRUE(SameRect(client, Mapped(dialog.get(), 0, 0, dialogCase.cx, dialogCase.cy)));
     }
 }
 
 TEST_P(DialogTemplate, HasTheControlsOfItsTable) {
-    const ExpectedDialog& expected = GetParam();
-    OpenDialog dialog(expected.id);
+    const ExpectedDialog& dialogCase = GetParam();
+    OpenDialog dialog(dialogCase.id);
     ASSERT_TRUE(dialog.get());
 
-    for (const ControlSpec& control : expected.controls) {
-        SCOPED_TRACE("dialog " + std::to_string(expected.id) + ", item " + std::to_string(control.id));
+    for (const ControlSpec& control : dialogCase.controls) {
+        SCOPED_TRACE("dialog " + std::to_string(dialogCase.id) + ", item " + std::to_string(control.id));
         HWND item = GetDlgItem(dialog.get(), control.id);
         ASSERT_TRUE(item);
         char text[1024] = "";
@@ -430,18 +430,18 @@ TEST_P(DialogTemplate, HasTheControlsOfItsTable) {
         else if ((StyleOf(child) & SS_TYPEMASK) != SS_ETCHEDHORZ)
             fixed.push_back(WindowText(child));
     }
-    std::vector<std::string> expected = expected.fixedTexts;
+    std::vector<std::string> expected = dialogCase.fixedTexts;
     std::sort(fixed.begin(), fixed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(fixed, expected) << "texts without an id";
-    if (expected.greyFrames >= 0) {
-        EXPECT_EQ(greyFrames, expected.greyFrames);
+    if (dialogCase.greyFrames >= 0) {
+        EXPECT_EQ(greyFrames, dialogCase.greyFrames);
     }
 }
 
 TEST_P(DialogTemplate, WorksFromTheKeyboard) {
-    const ExpectedDialog& expected = GetParam();
-    OpenDialog dialog(expected.id);
+    const ExpectedDialog& dialogCase = GetParam();
+    OpenDialog dialog(dialogCase.id);
     ASSERT_TRUE(dialog.get());
 
     std::map<char, int> mnemonics;
