@@ -33,20 +33,6 @@ void ReadText(LPCSTR path, LPCSTR key, LPCSTR fallback, char (&out)[255]) {
     GetPrivateProfileStringA(kSetupSection, key, fallback, out, sizeof out, path);
 }
 
-// The names of all keys of the special section. The list normally fits the
-// 16384 bytes the setup reserves for it; a longer one is read whole rather
-// than cut inside a name.
-std::vector<char> SpecialKeyNames(LPCSTR path) {
-    std::vector<char> names(16384);
-    for (;;) {
-        DWORD got = GetPrivateProfileStringA(kSpecialSection, nullptr, "", names.data(),
-                                             static_cast<DWORD>(names.size()), path);
-        if (got < names.size() - 2 || names.size() >= (1u << 24)) break;
-        names.assign(names.size() * 2, '\0');
-    }
-    return names;
-}
-
 }  // namespace
 
 void SettingsFilePath(LPCSTR directory, LPSTR out, int size) {
@@ -70,7 +56,7 @@ void ReadSettings(LPCSTR sourceDirectory) {
         static_cast<int>(GetPrivateProfileIntA(kSetupSection, "NetworkInstall", 0, path));
     g_settings.aboutText = kAboutText;
 
-    std::vector<char> names = SpecialKeyNames(path);
+    std::vector<char> names = ProfileKeyNames(kSpecialSection, path);
     for (const char* key = names.data(); *key; key += lstrlenA(key) + 1) {
         char value[256];
         GetPrivateProfileStringA(kSpecialSection, key, kUndefinedSpecialKey, value, sizeof value, path);

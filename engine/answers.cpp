@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/detection_internal.h"
+
 namespace answers {
 namespace {
 
@@ -57,26 +59,6 @@ std::string NormalizeBreaks(const std::string& text) {
         }
     }
     return out;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    content->clear();
-    char chunk[4096];
-    DWORD got = 0;
-    bool ok = true;
-    while (true) {
-        if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        content->append(chunk, got);
-    }
-    CloseHandle(file);
-    return ok;
 }
 
 // One "N=..." line of the [Answers] section; false when it is not understood.
@@ -169,7 +151,7 @@ void Open(const std::string& answerFile, const std::string& traceFile) {
     if (!answerFile.empty()) {
         g_active = true;
         std::string content;
-        if (ReadWholeFile(answerFile, &content)) {
+        if (engine_internal::ReadWholeFile(answerFile.c_str(), &content)) {
             ParseAnswerFile(content);
         } else {
             Trace("answers|" + EscapeText(answerFile) + "|cannot be read");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/inf_internal.h"
 #include "engine/text_out_internal.h"
@@ -51,27 +52,6 @@ std::string Unquote(const std::string& field) {
     std::string text = Trim(field);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
     return text;
-}
-
-// Reads the whole file; false when it cannot be opened or read.
-bool ReadWholeFile(LPCSTR path, std::string* contents) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    contents->clear();
-    char chunk[65536];
-    bool ok = true;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        contents->append(chunk, got);
-    }
-    CloseHandle(file);
-    return ok;
 }
 
 // The name of a header line that starts (after blanks) at `open`, the "[":
@@ -151,7 +131,7 @@ void ResetInf() {
 BOOL FOpenInf(LPCSTR path, int, int) {
     engine_internal::ResetInf();
     std::string contents;
-    if (!path || !path[0] || !ReadWholeFile(path, &contents)) return FALSE;
+    if (!path || !path[0] || !engine_internal::ReadWholeFile(path, &contents)) return FALSE;
 
     InfData& inf = Inf();
     std::vector<InfLine>* current = nullptr;

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <vector>
 
 // Sizes of the shared result buffers, terminator included.
 enum : int {
@@ -106,6 +107,11 @@ bool AppendBounded(LPSTR out, int size, LPCSTR text);
 
 // Exported entry points (standard calling convention, undecorated names
 // CallWinExec and CallHelp): the installation sequence does not call them.
+// The names of all keys of an INI file's section, each terminated, the list
+// ended by an empty name. Setup reserves 16384 characters for such a list; a
+// longer one is read whole rather than cut inside a name.
+std::vector<char> ProfileKeyNames(LPCSTR section, LPCSTR file);
+
 extern "C" {
 // WinExec with SW_SHOW when show is non-zero, SW_HIDE when it is 0.
 UINT WINAPI CallWinExec(LPCSTR commandLine, int show);

@@ -10,6 +10,7 @@
 #include "driver/messages.h"
 #include "driver/settings.h"
 #include "engine/engine.h"
+#include "engine/utils.h"
 #include "resources/resource.h"
 #include "selection/ansi_chars.h"
 #include "selection/inf_pieces.h"
@@ -229,24 +230,11 @@ void ReadInf(InfPieceReader& reader, TreeBuilder& builder) {
     }
 }
 
-// The names of all keys of the section, each terminated, the list ended by
-// an empty name. Starts with 16384 characters and grows for a longer list.
-std::vector<char> KeyNames(LPCSTR section, LPCSTR file) {
-    std::vector<char> names(16384);
-    for (;;) {
-        DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(),
-                                             static_cast<DWORD>(names.size()), file);
-        if (got < names.size() - 2 || names.size() >= (1u << 24)) break;
-        names.assign(names.size() * 2, '\0');
-    }
-    return names;
-}
-
 }  // namespace
 
 void ReadSectionDescriptions(SectionNode* root, LPCSTR settingsFile) {
     if (root == nullptr) return;
-    std::vector<char> names = KeyNames("Description", settingsFile);
+    std::vector<char> names = ProfileKeyNames("Description", settingsFile);
     for (const char* key = names.data(); *key != '\0'; key += strlen(key) + 1) {
         char value[256] = "";
         GetPrivateProfileStringA("Description", key, "", value, sizeof value, settingsFile);

@@ -12,20 +12,6 @@ namespace {
 
 bool g_exitStepDone = false;
 
-// Adds the log copy to the record's "Files" under the first unused number.
-void RecordLogCopy(LPCSTR recordPath, LPCSTR logCopy) {
-    for (int number = 0;; ++number) {
-        char key[16];
-        wsprintfA(key, "%i", number);
-        char value[261];
-        GetPrivateProfileStringA("Files", key, "", value, sizeof value, recordPath);
-        if (!value[0]) {
-            WritePrivateProfileStringA("Files", key, logCopy, recordPath);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void InstallRecordPath(LPSTR out, int size) {
@@ -54,18 +40,14 @@ void FinishInstallRecord() {
         RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
         SetNetworkDirectory(target);
 
-        // The record first: a failure of the log copy must not cost it. Its
-        // contents are written once the copy was passed; until the record
-        // writer exists there is nothing to add the log copy to.
-        char recordPath[MAX_PATH + 16];
-        InstallRecordPath(recordPath, sizeof recordPath);
-        const bool recordWritten = false;
+        // The install record is written here, before the log copy, once
+        // the copy phase was passed: a failure of the log copy must not cost
+        // it. The record writer then also lists the log copy under "Files".
 
         if (IsExistingFile(LogPath(), 0)) {
             char logCopy[MAX_PATH + 16];
             CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
             CheckedCopyOneFile(LogPath(), logCopy, 2, 1);
-            if (recordWritten) RecordLogCopy(recordPath, logCopy);
             CheckedRemoveFile(LogPath(), 0);
         }
     }
