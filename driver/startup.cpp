@@ -10,10 +10,14 @@
 #include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/answers.h"
 #include "engine/registry.h"
+#include "engine/unattended.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
 #include "selection/ctl3d.h"
+#include "selection/custom_options.h"
+#include "uninstall/install_record.h"
 #include "uninstall/uninstaller.h"
 
 namespace {
@@ -104,6 +108,44 @@ void ShutDownEngine() {
 
 namespace {
 
+// An answer file is checked before the first change (the start-up copy of
+// the 3-D control library): one that cannot be replayed is refused, with the
+// entry and why in a box (hidden in a silent run), the result section and,
+// in administrator mode, the status file; nothing else is touched.
+bool AnswerFileRefused() {
+    const unattended::Switches& switches = unattended::CurrentSwitches();
+    if (!switches.answers || switches.answerFile.empty()) return false;
+    char infPath[261];
+    InfFilePath(infPath, sizeof infPath);
+    std::vector<std::string> problems = answers::CheckAnswerFile(switches.answerFile, infPath);
+    if (problems.empty()) return false;
+    unattended::SetPhase("Answer file check");
+    unattended::NoteFailedOperation("answer file check", 0);
+    unattended::NoteOutcome(unattended::Outcome::kFailed);
+    unattended::SetReportValue("Refused", problems.front());
+    std::string text = "The answer file " + switches.answerFile + " cannot be replayed; Setup changed nothing.\n\n";
+    for (size_t i = 0; i < problems.size() && i < 10; ++i) text += problems[i] + "\n";
+    if (IsAdminMode()) WriteAdministratorStatus("Error", problems.front().c_str());
+    DoMsgBox(text.c_str(), "Setup Error", MB_OK | MB_ICONSTOP);
+    return true;
+}
+
+// Where the result section finds the record and the log at the end.
+void NoteResultPaths() {
+    char record[MAX_PATH];
+    InstallRecordPath(record, sizeof record);
+    unattended::SetReportValue("Record", record, true);
+    const std::string& logFile = unattended::CurrentSwitches().logFile;
+    if (!logFile.empty()) {
+        unattended::SetReportValue("Log", logFile, true);
+    } else {
+        char log[MAX_PATH + 16];
+        WindowsDirectoryWithDrive(log, MAX_PATH);
+        AppendBounded(log, sizeof log, "stnsetup.log");
+        unattended::SetReportValue("Log", log, true);
+    }
+}
+
 void RunUninstallMode(LPCSTR recordPath) {
     char title[256];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
@@ -144,16 +186,24 @@ void RunInstallationMode() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_MAIN, SettingTitle());
 
+    unattended::SetPhase("Initialisation");
     InitializeSetup();
+    unattended::SetPhase("Windows version test");
     if (CheckWindowsVersion()) {
+        unattended::SetPhase("Options dialogs");
         RunOptionsDialogs();
+        unattended::SetPhase("File copy");
         CopySetupFiles();
+        unattended::SetPhase("Configuration programs");
         RunConfigurationPrograms();
+        unattended::SetPhase("INI and registry updates");
         UpdateIniFiles(NetworkDirectory());
         // AUTOEXEC.BAT, fonts and the program group join here as they land.
+        unattended::SetPhase("AUTOEXEC.BAT, fonts and program group");
         ShowODBCNotice();
         SetCompletionFlag();
     }
+    unattended::SetPhase("Completion");
     FinishSetup();
     ShutDownEngine();
 }
@@ -167,21 +217,36 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
 
     char uninstallPath[kUninstallPathMost + 1] = "";
     bool uninstall = ParseUninstallSwitch(commandLine, uninstallPath);
+    RegisterCustomOptionsAnswers();
 
-    if (StartFrame(commandLine) <= 0) return 0;
+    unattended::SetPhase("Start-up");
+    int frame = StartFrame(commandLine);
+    if (frame == -1) return 0;
+    if (frame == 0) {
+        unattended::NoteOutcome(unattended::Outcome::kFailed);
+        return unattended::FinishRun();
+    }
+    if (AnswerFileRefused()) {
+        ShutDownEngine();
+        return unattended::FinishRun();
+    }
     SetSystemDirectories();
+    NoteResultPaths();
     InstallCtl3d();
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);
     if (!LoadRegistryLibrary()) {
         ShutDownEngine();
-        return 0;
+        unattended::NoteFailedOperation("LoadRegistryLibrary", GetLastError());
+        unattended::NoteOutcome(unattended::Outcome::kFailed);
+        return unattended::FinishRun();
     }
 
     if (uninstall) {
+        unattended::SetPhase("Uninstall");
         RunUninstallMode(uninstallPath);
-        return 0;
+        return unattended::FinishRun();
     }
     RunInstallationMode();
-    return 0;
+    return unattended::FinishRun();
 }

@@ -43,6 +43,10 @@
 //                         the WM_CHAR as for a real key (a letter comes out
 //                         as typed without Shift)
 //   close                 WM_CLOSE to the dialog
+//   tick <section path>   the section tree of the dialog (when its template
+//   untick <section path> has tree hooks, SetSectionTreeHooks): the section
+//                         ticked (fully) or unticked, through the clicks a
+//                         user makes in the dialog to reach and tick it
 // A showing that no entry answers, or whose actions are used up while the
 // program still waits on it, gets a click on its default push button (when
 // it has one) and the trace says "unanswered". Actions left over when the
@@ -116,5 +120,34 @@ void ExpectBoxFlags(UINT flags);
 void ForgetBoxFlags();
 // A box that the hook saw is still open.
 bool BoxOpen();
+
+// The section tree of a dialog (the custom options dialog): whoever owns
+// the dialog tells the answers how its tree is ticked and how it changed.
+struct SectionTreeHooks {
+    // Takes the tree's state when a showing starts (recording).
+    void (*snapshot)(HWND dialog) = nullptr;
+    // The tick/untick actions that bring the tree from the snapshot to its
+    // state now, in the order they are to run; each with the words that
+    // name its section, for the comment.
+    std::vector<std::string> (*changes)(HWND dialog) = nullptr;
+    // Ticks (fully) or unticks the section through the dialog's own
+    // controls; false when the section is not in the dialog's tree.
+    bool (*run)(HWND dialog, bool tick, const std::string& path) = nullptr;
+};
+void SetSectionTreeHooks(int templateId, const SectionTreeHooks& hooks);
+const SectionTreeHooks* SectionTreeHooksOf(int templateId);
+
+// The answer file checked against this installation before anything is
+// changed: every line of [Answers] understood, no number given twice, each
+// dialog a template of the program and each action known, its control one
+// of the template's (or a control the template's dialog makes itself:
+// DeclareMadeControls), each box answer a button word, each section of
+// tick/untick a section of the INF at infPath (not checked when infPath is
+// empty or cannot be read). Returns the problems, each "entry N: why"
+// (empty when the file can be replayed).
+std::vector<std::string> CheckAnswerFile(const std::string& answerFile, const std::string& infPath);
+// Controls that a dialog creates at run time (ids first..last), so that the
+// check accepts actions on them.
+void DeclareMadeControls(int templateId, int first, int last);
 
 }  // namespace answers

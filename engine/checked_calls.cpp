@@ -4,11 +4,28 @@
 // Also the pass-through forms, which never run the handler.
 #include "engine/checked.h"
 
+#include "engine/unattended.h"
+
 namespace {
 
-[[noreturn]] void Fail() { ErrorHandler(kErrorSystem); }
+// The failing call is noted for the unattended result by the wrapper's
+// name without "Checked" (CopyOneFile), with the Windows error it left.
+void NoteFailure(const char* wrapper) {
+    DWORD error = GetLastError();
+    const char prefix[] = "Checked";
+    if (wrapper && lstrlenA(wrapper) > 7 && CompareStringA(LOCALE_INVARIANT, 0, wrapper, 7, prefix, 7) == CSTR_EQUAL) {
+        wrapper += 7;
+    }
+    unattended::NoteFailedOperation(wrapper, error);
+}
 
-[[noreturn]] void FailWithOverflowBox() {
+[[noreturn]] void Fail(const char* wrapper) {
+    NoteFailure(wrapper);
+    ErrorHandler(kErrorSystem);
+}
+
+[[noreturn]] void FailWithOverflowBox(const char* wrapper) {
+    NoteFailure(wrapper);
     ShowBufferOverflowBox();
     ErrorHandler(kErrorSystem);
 }
@@ -25,129 +42,129 @@ void ClearText(LPSTR buffer, int size) {
 
 BOOL CheckedSetSymbolValue(LPCSTR name, LPCSTR value) {
     BOOL result = FSetSymbolValue(name, value);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 LPSTR CheckedGetSymbolValue(LPCSTR name, LPSTR buffer, int size) {
-    if (IsEmptyName(name)) Fail();
-    if (CbGetSymbolValue(name, buffer, size) >= size) FailWithOverflowBox();
+    if (IsEmptyName(name)) Fail(__func__);
+    if (CbGetSymbolValue(name, buffer, size) >= size) FailWithOverflowBox(__func__);
     return buffer;
 }
 
 unsigned CheckedGetListLength(LPCSTR list) {
-    if (IsEmptyName(list)) Fail();
+    if (IsEmptyName(list)) Fail(__func__);
     return UsGetListLength(list);
 }
 
 LPSTR CheckedGetListItem(LPCSTR list, unsigned index, LPSTR buffer, int size) {
-    if (IsEmptyName(list)) Fail();
-    if (index < 1 || index > UsGetListLength(list)) Fail();
-    if (CbGetListItem(list, index, buffer, size) >= size) FailWithOverflowBox();
+    if (IsEmptyName(list)) Fail(__func__);
+    if (index < 1 || index > UsGetListLength(list)) Fail(__func__);
+    if (CbGetListItem(list, index, buffer, size) >= size) FailWithOverflowBox(__func__);
     return buffer;
 }
 
 LPSTR CheckedGetInfSectionKeyField(LPCSTR section, LPCSTR key, LPSTR buffer, int size) {
     int result = CbGetInfSectionKeyField(section, key, 1, buffer, size);
-    if (result == -1) Fail();
-    if (result >= size) FailWithOverflowBox();
+    if (result == -1) Fail(__func__);
+    if (result >= size) FailWithOverflowBox(__func__);
     return buffer;
 }
 
 BOOL CheckedMakeListInfSectionField(LPCSTR list, LPCSTR section) {
     BOOL result = FMakeListInfSectionField(list, section, 1);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedOpenInf(LPCSTR path) {
     BOOL result = FOpenInf(path, 1, 0);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedSetAbout(LPCSTR title, LPCSTR text) {
     BOOL result = FSetAbout(title, text);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedRestoreCursor(HCURSOR token) {
     BOOL result = FRestoreCursor(token);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, int mode) {
     BOOL result = FCreateIniKeyValue(file, section, key, value, mode);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPCSTR target) {
     BOOL result = FAddSectionKeyFileToCopyList(section, key, source, target);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 int CheckedCopyFilesInCopyList() {
     int result = GrcCopyFilesInCopyList(HinstFrame());
     if (result == grcUserQuit) ErrorHandler(kErrorUserQuit);
-    if (result > 0) Fail();
+    if (result > 0) Fail(__func__);
     return result;
 }
 
 BOOL CheckedCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
     BOOL result = FCopyOneFile(source, target, mode | 2, flag);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 int CheckedRemoveFile(LPCSTR path, int mode) {
     int result = YnrcRemoveFile(path, mode);
-    if (result == 0) Fail();
+    if (result == 0) Fail(__func__);
     return result;
 }
 
 BOOL CheckedKillNDialogs(unsigned count) {
     BOOL result = FKillNDialogs(count);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 LPSTR CheckedGetEnvVariableValue(LPCSTR name, LPSTR buffer, int size) {
     ClearText(buffer, size);
-    if (CbGetEnvVariableValue(name, buffer, size) >= size) Fail();
+    if (CbGetEnvVariableValue(name, buffer, size) >= size) Fail(__func__);
     return buffer;
 }
 
 LPSTR CheckedGetVersionOfFile(LPCSTR path, LPSTR buffer, int size) {
     ClearText(buffer, size);
-    if (CbGetVersionOfFile(path, buffer, size) >= size) Fail();
+    if (CbGetVersionOfFile(path, buffer, size) >= size) Fail(__func__);
     return buffer;
 }
 
 LPSTR CheckedFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size) {
     ClearText(buffer, size);
-    if (CbFindTargetOnEnvVar(file, variable, buffer, size) >= size) Fail();
+    if (CbFindTargetOnEnvVar(file, variable, buffer, size) >= size) Fail(__func__);
     return buffer;
 }
 
 BOOL CheckedOpenLogFile(LPCSTR path, int mode) {
     BOOL result = FOpenLogFile(path, mode);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedCloseLogFile() {
     BOOL result = FCloseLogFile();
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 
 BOOL CheckedWriteToLogFile(LPCSTR text) {
     BOOL result = FWriteToLogFile(text, 1);
-    if (!result) Fail();
+    if (!result) Fail(__func__);
     return result;
 }
 

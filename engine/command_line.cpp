@@ -7,6 +7,11 @@
 //                     gets its default button
 //   /TRACE=<file>     write one line for every box and dialog shown
 //   /INF=<file>       the setup INF (STF_SRCINFPATH; "" without the switch)
+//   /SILENT           no window shown; answers from /ANSWERS= (unattended.h)
+//   /STRICT           a question the answer file does not answer is an error
+//   /RECORD=<file>    write an answer file that replays this run
+//   /LOG=<file>       also write the setup log to <file>
+//   /EXITCODES        the exit code tells the outcome (0, 1602, 1603, 3010)
 //   /?                show the usage box; InitializeFrame returns -1
 //
 // Switch names are not case-sensitive. A value may stand in double quotes
@@ -23,6 +28,11 @@ const char kEngineUsageText[] =
     "/ANSWERS=<file>\tanswer boxes and dialogs from <file>\n"
     "/TRACE=<file>\twrite every box and dialog to <file>\n"
     "/INF=<file>\tuse <file> as the setup INF\n"
+    "/SILENT\tshow no window (with /ANSWERS=)\n"
+    "/STRICT\ta question without an answer ends setup\n"
+    "/RECORD=<file>\twrite the answers of this run to <file>\n"
+    "/LOG=<file>\talso write the setup log to <file>\n"
+    "/EXITCODES\texit code 0, 1602, 1603 or 3010\n"
     "/?\tshow this text";
 
 namespace {
@@ -80,6 +90,16 @@ EngineSwitches ParseEngineSwitches(const char* commandLine) {
             switches.traceFile = value;
         } else if (TakeSwitch(word, "/INF=", &value)) {
             switches.infPath = value;
+        } else if (TakeSwitch(word, "/RECORD=", &value)) {
+            switches.recordFile = value;
+        } else if (TakeSwitch(word, "/LOG=", &value)) {
+            switches.logFile = value;
+        } else if (TakeSwitch(word, "/SILENT", &value) && value.empty()) {
+            switches.silent = true;
+        } else if (TakeSwitch(word, "/STRICT", &value) && value.empty()) {
+            switches.strict = true;
+        } else if (TakeSwitch(word, "/EXITCODES", &value) && value.empty()) {
+            switches.exitCodes = true;
         } else if (TakeSwitch(word, "/ADMIN", &value) && value.empty()) {
             switches.admin = true;
         } else if (word == "/?") {

@@ -11,6 +11,11 @@ struct EngineSwitches {
     std::string answerFile;
     std::string traceFile;  // /TRACE=<file>
     std::string infPath;    // /INF=<file>
+    bool silent = false;      // /SILENT
+    bool strict = false;      // /STRICT
+    bool exitCodes = false;   // /EXITCODES
+    std::string recordFile;   // /RECORD=<file>
+    std::string logFile;      // /LOG=<file>
 };
 
 // The words of a command line: runs of characters between blanks, where a

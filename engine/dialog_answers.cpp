@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/recorder_internal.h"
+#include "engine/unattended.h"
 
 namespace dialog_answers {
 
@@ -30,6 +32,7 @@ struct Run {
     std::vector<std::string> actions;
     size_t next = 0;
     std::function<bool()> stillWaiting;
+    bool hadEntry = false;
 };
 
 HWND g_runner = nullptr;
@@ -234,14 +237,19 @@ void Step(UINT serial) {
         HWND dialog = run.dialog;
         int templateId = run.templateId;
         TraceAction(templateId, action, "");
-        if (!RunAction(dialog, action)) TraceAction(templateId, action, "not found");
+        if (!RunAction(dialog, action, templateId)) TraceAction(templateId, action, "not found");
         Schedule(serial);
         return;
     }
     HWND dialog = run.dialog;
     int templateId = run.templateId;
+    bool hadEntry = run.hadEntry;
     g_runs.erase(it);
     answers::Trace("dialog|" + std::to_string(templateId) + "|unanswered");
+    if (!hadEntry) unattended::StopForUnanswered("dialog " + std::to_string(templateId));
+    LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    std::string answer = HIWORD(defId) == DC_HASDEFID ? "click " + std::to_string(LOWORD(defId)) : "none";
+    unattended::LogAnsweredByDefault("dialog " + std::to_string(templateId), answer);
     ClickDefault(dialog, templateId);
 }
 
@@ -277,7 +285,10 @@ void StartRun(HWND dialog, int templateId, std::function<bool()> stillWaiting) {
     run.templateId = templateId;
     run.stillWaiting = std::move(stillWaiting);
     std::string actions;
-    if (answers::TakeDialogEntry(templateId, &actions)) run.actions = SplitActions(actions);
+    if (answers::TakeDialogEntry(templateId, &actions)) {
+        run.actions = SplitActions(actions);
+        run.hadEntry = true;
+    }
     UINT serial = ++g_lastSerial;
     if (serial == 0) serial = ++g_lastSerial;
     g_runs[serial] = run;
@@ -303,10 +314,14 @@ std::vector<std::string> SplitActions(const std::string& actions) {
     return out;
 }
 
-bool RunAction(HWND dialog, const std::string& action) {
+bool RunAction(HWND dialog, const std::string& action, int templateId) {
     std::string verb, rest;
     SplitWord(action, &verb, &rest);
     verb = Lower(verb);
+    if (verb == "tick" || verb == "untick") {
+        const answers::SectionTreeHooks* hooks = answers::SectionTreeHooksOf(templateId);
+        return hooks && hooks->run && !rest.empty() && hooks->run(dialog, verb == "tick", Unquote(rest));
+    }
     if (verb == "close") {
         SendMessageA(dialog, WM_CLOSE, 0, 0);
         return true;
@@ -330,6 +345,7 @@ bool RunAction(HWND dialog, const std::string& action) {
 }
 
 void DialogShown(HWND dialog, int templateId, bool reactivated, std::function<bool()> stillWaiting) {
+    recorder::DialogShown(dialog, templateId);
     if (!answers::Tracing()) return;
     answers::Trace("dialog|" + std::to_string(templateId) + (reactivated ? "|reactivated" : "|shown"));
     StartRun(dialog, templateId, std::move(stillWaiting));

@@ -30,7 +30,7 @@ void UnknownDialogDestroyed(HWND dialog);
 
 // One action as the answer file writes it, run on the dialog now; false when
 // its control was not found or the action is not understood.
-bool RunAction(HWND dialog, const std::string& action);
+bool RunAction(HWND dialog, const std::string& action, int templateId = 0);
 // Splits an entry's action list at ';' (outside double quotes), trimmed,
 // empty actions dropped.
 std::vector<std::string> SplitActions(const std::string& actions);

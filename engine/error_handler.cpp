@@ -4,6 +4,8 @@
 // record is written and what is shut down are the driver's hooks.
 #include "engine/checked.h"
 
+#include "engine/unattended.h"
+
 #include <cstdlib>
 
 namespace {
@@ -13,9 +15,11 @@ bool g_handlerEntered = false;  // set on the first entry, never cleared in a ru
 bool g_shutDownDone = false;    // ExitSetup's shut-down runs once
 ProcessEndFunction g_processEnd = nullptr;
 
+// The exit code is 0 unless /EXITCODES asks for the outcome (unattended.h).
 [[noreturn]] void EndProcess() {
-    if (g_processEnd != nullptr) g_processEnd(0);
-    exit(0);
+    int code = unattended::FinishRun();
+    if (g_processEnd != nullptr) g_processEnd(code);
+    exit(code);
 }
 
 }  // namespace
@@ -34,6 +38,8 @@ bool ErrorHandlerRunning() { return g_handlerEntered; }
 void ErrorHandler(int code) {
     if (g_handlerEntered) ExitSetup();
     g_handlerEntered = true;
+    unattended::NoteOutcome(code == kErrorUserQuit ? unattended::Outcome::kCancelled : unattended::Outcome::kFailed);
+    if (code != kErrorUserQuit) unattended::NoteFailedOperation("", GetLastError());
     if (g_hooks.report != nullptr) g_hooks.report(code);
     if (g_hooks.exitStep != nullptr) g_hooks.exitStep();
     ExitSetup();

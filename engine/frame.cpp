@@ -8,6 +8,8 @@
 #include "engine/engine.h"
 #include "engine/engine_state_internal.h"
 #include "engine/frame_internal.h"
+#include "engine/recorder_internal.h"
+#include "engine/unattended.h"
 
 namespace {
 
@@ -33,11 +35,25 @@ bool ProgramDirectory(std::string* directory) {
 
 int InitializeFrame(LPCSTR commandLine) {
     EngineSwitches switches = ParseEngineSwitches(commandLine);
-    if (switches.answers && switches.answerFile.empty()) {
+    unattended::Switches run;
+    run.silent = switches.silent;
+    run.strict = switches.strict;
+    run.exitCodes = switches.exitCodes;
+    run.recordFile = switches.recordFile;
+    run.logFile = switches.logFile;
+    run.answers = switches.answers;
+    run.answerFile = switches.answerFile;
+    unattended::SetSwitches(run);
+    // Before the first window: a silent run never shows one.
+    if (switches.silent) unattended::InstallSilentHook();
+    if (switches.silent && !switches.answers) {
+        answers::OpenUnattended(switches.traceFile);
+    } else if (switches.answers && switches.answerFile.empty()) {
         answers::OpenUnattended(switches.traceFile);
     } else if (switches.answers || !switches.traceFile.empty()) {
         answers::Open(switches.answerFile, switches.traceFile);
     }
+    if (!switches.recordFile.empty()) recorder::Open(switches.recordFile);
     if (switches.usage) {
         DoMsgBox(kEngineUsageText, "Setup", MB_OK | MB_ICONINFORMATION);
         return -1;

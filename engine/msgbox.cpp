@@ -20,6 +20,8 @@
 #include "engine/answers.h"
 #include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
+#include "engine/recorder_internal.h"
+#include "engine/unattended.h"
 
 namespace {
 
@@ -170,6 +172,7 @@ void TraceBox(const BoxRecord& record) {
                        (record.endedBy ? answers::ButtonWord(record.endedBy) : std::string("none"));
     if (*record.mark) line += std::string("|") + record.mark;
     answers::Trace(line);
+    recorder::BoxEnded(record.caption, record.text, record.endedBy);
 }
 
 // Reads the box once it is fully set up (its default button is set after it
@@ -183,7 +186,12 @@ void ReadAndAnswerBox(BoxRecord* record) {
     if (!record->flagsKnown) record->flags = FlagsSeenOnBox(box, buttons, defaultId);
     if (!answers::Active()) return;
     answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
-    if (answer.status == answers::BoxAnswer::kUnanswered) record->mark = "unanswered";
+    if (answer.status == answers::BoxAnswer::kUnanswered) {
+        record->mark = "unanswered";
+        std::string what = "box \"" + answers::EscapeText(record->text) + "\"";
+        unattended::StopForUnanswered(what);
+        unattended::LogAnsweredByDefault(what, answers::ButtonWord(answer.id));
+    }
     if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, answer.id)));

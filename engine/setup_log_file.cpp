@@ -5,10 +5,30 @@
 
 #include "engine/engine.h"
 #include "engine/engine_state_internal.h"
+#include "engine/unattended.h"
 
 namespace {
 
 HANDLE g_log = INVALID_HANDLE_VALUE;
+// /LOG=<file>: every line also goes there. Started anew by the run's first
+// open, appended to by later ones.
+HANDLE g_copy = INVALID_HANDLE_VALUE;
+bool g_copyStarted = false;
+
+void OpenCopy() {
+    const std::string& path = unattended::CurrentSwitches().logFile;
+    if (path.empty() || g_copy != INVALID_HANDLE_VALUE) return;
+    g_copy = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         g_copyStarted ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (g_copy == INVALID_HANDLE_VALUE) return;
+    g_copyStarted = true;
+    SetFilePointer(g_copy, 0, nullptr, FILE_END);
+}
+
+void CloseCopy() {
+    if (g_copy != INVALID_HANDLE_VALUE) CloseHandle(g_copy);
+    g_copy = INVALID_HANDLE_VALUE;
+}
 
 }  // namespace
 
@@ -31,6 +51,7 @@ BOOL FOpenLogFile(LPCSTR path, int mode) {
         return FALSE;
     }
     g_log = file;
+    OpenCopy();
     return TRUE;
 }
 
@@ -38,6 +59,7 @@ BOOL FCloseLogFile() {
     if (g_log == INVALID_HANDLE_VALUE) return FALSE;
     BOOL closed = CloseHandle(g_log);
     g_log = INVALID_HANDLE_VALUE;
+    CloseCopy();
     return closed;
 }
 
@@ -49,6 +71,8 @@ BOOL FWriteToLogFile(LPCSTR text, int newLine) {
     if (newLine) line += "\r\n";
     if (line.empty()) return TRUE;
     DWORD written = 0;
+    if (g_copy != INVALID_HANDLE_VALUE) WriteFile(g_copy, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    written = 0;
     return WriteFile(g_log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
            written == line.size();
 }

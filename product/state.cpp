@@ -2,6 +2,7 @@
 #include "product/state.h"
 
 #include "engine/engine.h"
+#include "engine/unattended.h"
 #include "engine/utils.h"
 
 namespace {
@@ -62,7 +63,10 @@ void SetSystemDirectories() {
 bool CompletionFlag() { return g_state.completion; }
 void SetCompletionFlag() { g_state.completion = true; }
 bool AutoexecChangedFlag() { return g_state.autoexecChanged; }
-void SetAutoexecChangedFlag() { g_state.autoexecChanged = true; }
+void SetAutoexecChangedFlag() {
+    g_state.autoexecChanged = true;
+    unattended::NoteRestartNeeded();  // the changed AUTOEXEC.BAT counts at the next start
+}
 bool CopyPassedFlag() { return g_state.copyPassed; }
 void SetCopyPassedFlag() { g_state.copyPassed = true; }
 void ClearRunFlags() {

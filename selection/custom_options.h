@@ -30,6 +30,11 @@ int RunCustomOptionsDialog();
 // directory.
 LPCSTR EnteredTargetDirectory();
 
+// Makes dialog 300 known to answer files: "tick"/"untick" of a section path
+// replayed through the dialog's controls, the ticks a user changed recorded,
+// and the check boxes the dialog makes (402 + k) accepted by the check.
+void RegisterCustomOptionsAnswers();
+
 INT_PTR CALLBACK CustomOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Puts OptionListProc in front of the list box's own procedure, which is kept

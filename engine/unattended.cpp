@@ -1,0 +1,232 @@
+// Unattended runs: the switches, the run's outcome and its exit code, the
+// result section of rvssetup.ini, and the hook that keeps a silent run's
+// windows hidden.
+#include "engine/unattended.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "engine/answers.h"
+#include "engine/checked.h"
+#include "engine/engine.h"
+
+namespace unattended {
+namespace {
+
+struct RunNotes {
+    std::string phase;
+    std::string failedPhase;
+    std::string operation;
+    unsigned long windowsError = 0;
+    bool haveFailure = false;
+    Outcome outcome = Outcome::kSuccess;
+    bool outcomeFixed = false;
+    bool restartNeeded = false;
+    bool resultWritten = false;
+    bool stopping = false;
+    struct Value {
+        std::string key;
+        std::string value;
+        bool whenFileExists;
+    };
+    std::vector<Value> values;
+};
+
+Switches g_switches;
+RunNotes g_notes;
+
+const char kResultSection[] = "Unattended";
+
+std::string StatusFilePath() {
+    char directory[MAX_PATH + 1] = "";
+    UINT length = GetWindowsDirectoryA(directory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    std::string path(directory, length);
+    if (path.back() != '\\') path += '\\';
+    return path + "rvssetup.ini";
+}
+
+const char* OutcomeWord(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::kSuccess:
+        return "Success";
+    case Outcome::kCancelled:
+        return "Cancel";
+    default:
+        return "Error";
+    }
+}
+
+}  // namespace
+
+void SetSwitches(const Switches& switches) { g_switches = switches; }
+const Switches& CurrentSwitches() { return g_switches; }
+
+bool Unattended() { return g_switches.silent || g_switches.exitCodes; }
+
+int ExitCodeFor(Outcome outcome, bool restartNeeded, bool exitCodes) {
+    if (!exitCodes) return 0;
+    switch (outcome) {
+    case Outcome::kSuccess:
+        return restartNeeded ? 3010 : 0;
+    case Outcome::kCancelled:
+        return 1602;
+    default:
+        return 1603;
+    }
+}
+
+void SetPhase(const char* phase) { g_notes.phase = phase ? phase : ""; }
+const std::string& Phase() { return g_notes.phase; }
+
+void NoteFailedOperation(const char* operation, unsigned long windowsError) {
+    if (g_notes.haveFailure) return;
+    g_notes.haveFailure = true;
+    g_notes.operation = operation ? operation : "";
+    g_notes.windowsError = windowsError;
+    g_notes.failedPhase = g_notes.phase;
+}
+
+void NoteOutcome(Outcome outcome) {
+    if (g_notes.outcomeFixed) return;
+    g_notes.outcome = outcome;
+    if (outcome != Outcome::kSuccess) {
+        g_notes.outcomeFixed = true;
+        if (g_notes.failedPhase.empty()) g_notes.failedPhase = g_notes.phase;
+    }
+}
+
+Outcome CurrentOutcome() { return g_notes.outcome; }
+
+void NoteRestartNeeded() { g_notes.restartNeeded = true; }
+bool RestartNeeded() { return g_notes.restartNeeded; }
+
+void SetReportValue(const char* key, const std::string& value, bool whenFileExists) {
+    for (auto& entry : g_notes.values) {
+        if (lstrcmpiA(entry.key.c_str(), key) == 0) {
+            entry.value = value;
+            entry.whenFileExists = whenFileExists;
+            return;
+        }
+    }
+    g_notes.values.push_back({key, value, whenFileExists});
+}
+
+int RunExitCode() { return ExitCodeFor(g_notes.outcome, g_notes.restartNeeded, g_switches.exitCodes); }
+
+void WriteResultSection() {
+    if (g_notes.resultWritten || !Unattended()) return;
+    g_notes.resultWritten = true;
+    std::string path = StatusFilePath();
+    if (path.empty()) return;
+    const char* file = path.c_str();
+    // The section is written whole each run: nothing of an earlier run stays.
+    WritePrivateProfileStringA(kResultSection, nullptr, nullptr, file);
+    WritePrivateProfileStringA(kResultSection, "Result", OutcomeWord(g_notes.outcome), file);
+    WritePrivateProfileStringA(kResultSection, "ExitCode", std::to_string(RunExitCode()).c_str(), file);
+    if (g_notes.outcome == Outcome::kFailed || g_notes.outcome == Outcome::kCancelled) {
+        WritePrivateProfileStringA(kResultSection, "Phase", g_notes.failedPhase.c_str(), file);
+    }
+    if (g_notes.haveFailure) {
+        WritePrivateProfileStringA(kResultSection, "Operation", g_notes.operation.c_str(), file);
+        WritePrivateProfileStringA(kResultSection, "WindowsError", std::to_string(g_notes.windowsError).c_str(), file);
+    }
+    WritePrivateProfileStringA(kResultSection, "RestartNeeded", g_notes.restartNeeded ? "1" : "0", file);
+    if (!g_switches.answerFile.empty()) {
+        WritePrivateProfileStringA(kResultSection, "Answers", g_switches.answerFile.c_str(), file);
+    }
+    if (!g_switches.recordFile.empty()) {
+        WritePrivateProfileStringA(kResultSection, "Recording", g_switches.recordFile.c_str(), file);
+    }
+    for (const auto& entry : g_notes.values) {
+        if (entry.whenFileExists && GetFileAttributesA(entry.value.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        WritePrivateProfileStringA(kResultSection, entry.key.c_str(), entry.value.c_str(), file);
+    }
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);  // flush the cache
+}
+
+int FinishRun() {
+    WriteResultSection();
+    return RunExitCode();
+}
+
+void LogAnsweredByDefault(const std::string& what, const std::string& answer) {
+    if (!g_switches.silent && !g_switches.answers) return;
+    std::string line = "  Answered by default (no answer in the file): " + what + " -> " + answer;
+    FWriteToLogFile(line.c_str(), 1);
+}
+
+bool StopForUnanswered(const std::string& what) {
+    if (!g_switches.strict || g_notes.stopping || ErrorHandlerRunning()) return false;
+    g_notes.stopping = true;
+    std::string line = "Error:  The answer file does not answer " + what + " (/STRICT).";
+    FWriteToLogFile(line.c_str(), 1);
+    NoteFailedOperation(("answer file: no answer for " + what).c_str(), 0);
+    ErrorHandler(kErrorSystem);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Silent hook
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char kSilentProcProperty[] = "EngineSilentOldProc";
+HHOOK g_silentHook = nullptr;
+
+LRESULT CALLBACK SilentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kSilentProcProperty));
+    if (!oldProc) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_WINDOWPOSCHANGING && lParam) {
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+    } else if (message == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_STYLE) && lParam) {
+        reinterpret_cast<STYLESTRUCT*>(lParam)->styleNew &= ~WS_VISIBLE;
+    } else if (message == WM_NCDESTROY) {
+        RemovePropA(window, kSilentProcProperty);
+        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == SilentWindowProc) {
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+        }
+    }
+    LRESULT result = CallWindowProcA(oldProc, window, message, wParam, lParam);
+    if (message == WM_WINDOWPOSCHANGING && lParam) {
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+    }
+    return result;
+}
+
+LRESULT CALLBACK SilentCbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        CBT_CREATEWNDA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+        bool child = create && create->lpcs && (create->lpcs->style & WS_CHILD);
+        if (!child && !GetPropA(window, kSilentProcProperty)) {
+            create->lpcs->style &= ~WS_VISIBLE;
+            WNDPROC oldProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SilentWindowProc)));
+            if (oldProc) SetPropA(window, kSilentProcProperty, reinterpret_cast<HANDLE>(oldProc));
+        }
+    }
+    return CallNextHookEx(g_silentHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+void InstallSilentHook() {
+    if (g_silentHook) return;
+    g_silentHook = SetWindowsHookExA(WH_CBT, SilentCbtHook, nullptr, GetCurrentThreadId());
+}
+
+void RemoveSilentHook() {
+    if (g_silentHook) UnhookWindowsHookEx(g_silentHook);
+    g_silentHook = nullptr;
+}
+
+void ResetForTests() {
+    RemoveSilentHook();
+    g_switches = Switches();
+    g_notes = RunNotes();
+}
+
+}  // namespace unattended

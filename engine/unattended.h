@@ -1,0 +1,92 @@
+// Unattended runs: the switches that make a run silent, strict, recorded or
+// logged elsewhere, the result a deployment tool reads (exit code and the
+// "Unattended" section of rvssetup.ini), and the process exit code.
+//
+//   /SILENT           no window is ever shown (frame, dialogs, boxes, gauge,
+//                     billboards stay hidden); the dialogs and boxes still run
+//                     and are answered from /ANSWERS= (each question without
+//                     an answer gets its default, logged as such)
+//   /STRICT           a question that the answer file does not answer ends
+//                     the run as a fatal error
+//   /RECORD=<file>    an interactive run writes an answer file that replays it
+//   /LOG=<file>       every line of the setup log is also written to <file>
+//   /EXITCODES        the exit code tells the outcome (ExitCodeFor); without
+//                     it the exit code is always 0
+//
+// The result section, written at the end of every run with /SILENT or
+// /EXITCODES, in the Windows directory's rvssetup.ini:
+//   [Unattended]
+//   Result=Success | Cancel | Error
+//   ExitCode=<the code the switch maps the result to>
+//   Phase=<the phase that was running when the run failed>
+//   Operation=<the failing operation>   WindowsError=<its GetLastError()>
+//   RestartNeeded=0 | 1
+//   Record=<the install record's path>  Log=<the setup log's path>
+//   Answers=<the answer file>           Refused=<entry and why> (a refused file)
+#pragma once
+
+#include <string>
+
+namespace unattended {
+
+struct Switches {
+    bool silent = false;
+    bool strict = false;
+    bool exitCodes = false;
+    std::string recordFile;
+    std::string logFile;
+    std::string answerFile;
+    bool answers = false;  // /ANSWERS= given
+};
+
+// Taken from the command line by InitializeFrame.
+void SetSwitches(const Switches& switches);
+const Switches& CurrentSwitches();
+// /SILENT or /EXITCODES: the run writes the result section.
+bool Unattended();
+
+enum class Outcome { kSuccess, kCancelled, kFailed };
+
+// The exit code for an outcome: 0 without /EXITCODES; else 0, 1602, 1603,
+// and 3010 for a success that needs a restart.
+int ExitCodeFor(Outcome outcome, bool restartNeeded, bool exitCodes);
+
+// What the run did, noted as it goes. The outcome starts as success; a
+// failure or cancel noted once is kept (the first one wins), and the phase
+// and operation are those of the first failure.
+void SetPhase(const char* phase);
+const std::string& Phase();
+void NoteFailedOperation(const char* operation, unsigned long windowsError);
+void NoteOutcome(Outcome outcome);
+Outcome CurrentOutcome();
+void NoteRestartNeeded();
+bool RestartNeeded();
+// A key of the result section; with whenFileExists the value (a path) is
+// written only when that file exists at the end of the run.
+void SetReportValue(const char* key, const std::string& value, bool whenFileExists = false);
+
+// The exit code of this run.
+int RunExitCode();
+// Writes the result section (once per run; Unattended() runs only).
+void WriteResultSection();
+// The process is about to end: the result section is written and the code
+// returned.
+int FinishRun();
+
+// The line written to the setup log (and /LOG=) for a question answered by
+// its default (runs with /ANSWERS= or /SILENT).
+void LogAnsweredByDefault(const std::string& what, const std::string& answer);
+// A strict run met a question that its file does not answer: the run ends as
+// an error (ErrorHandler). The boxes the error report itself shows are then
+// answered by their defaults. False when the run is not strict or is ending.
+bool StopForUnanswered(const std::string& what);
+
+// The silent hook: every top-level window of the setup thread is kept
+// hidden. Installed by InitializeFrame with /SILENT.
+void InstallSilentHook();
+void RemoveSilentHook();
+
+// Tests: back to a fresh run.
+void ResetForTests();
+
+}  // namespace unattended
