@@ -146,6 +146,16 @@ void NoteResultPaths() {
     }
 }
 
+// The readme question's default in a silent run is No: nobody is there to
+// read it, and the viewer would be a window on the screen.
+void DeclareSilentDefaults() {
+    for (UINT number : {MSG_COMPLETE_README, MSG_COMPLETE_AUTOEXEC_README}) {
+        char text[512];
+        FormatSetupMessage(text, sizeof text, number);
+        answers::DeclareSilentDefault(text, "No");
+    }
+}
+
 void RunUninstallMode(LPCSTR recordPath) {
     char title[256];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
@@ -232,6 +242,7 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     }
     SetSystemDirectories();
     NoteResultPaths();
+    DeclareSilentDefaults();
     InstallCtl3d();
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/detection_internal.h"
+#include "engine/unattended.h"
 
 namespace answers {
 namespace {
@@ -31,6 +32,7 @@ FILE* g_traceFile = nullptr;
 bool g_tracing = false;
 std::vector<Entry> g_entries;
 std::vector<std::string> g_traceLines;
+std::vector<std::pair<std::string, int>> g_silentDefaults;
 
 std::string Trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
@@ -200,7 +202,18 @@ BoxAnswer AnswerBox(LPCSTR text, const std::vector<int>& buttons, int defaultId)
         }
         return result;
     }
+    if (unattended::CurrentSwitches().silent) {
+        for (const auto& declared : g_silentDefaults) {
+            if (!Matches(declared.first, boxText)) continue;
+            if (std::find(buttons.begin(), buttons.end(), declared.second) != buttons.end()) result.id = declared.second;
+            break;
+        }
+    }
     return result;
+}
+
+void DeclareSilentDefault(const std::string& textPattern, const std::string& buttonWord) {
+    g_silentDefaults.emplace_back(NormalizeBreaks(textPattern), ButtonIdOfWord(buttonWord));
 }
 
 bool TakeDialogEntry(int templateId, std::string* actions) {

@@ -93,6 +93,11 @@ struct BoxAnswer {
 };
 BoxAnswer AnswerBox(LPCSTR text, const std::vector<int>& buttons, int defaultId);
 
+// A question whose default in a silent run is not its default button (the
+// readme question: No, so that a silent run opens no viewer). The pattern
+// matches as a box entry's does; the word names the button.
+void DeclareSilentDefault(const std::string& textPattern, const std::string& buttonWord);
+
 // The actions of the next unused dialog entry of the template; false when
 // there is none.
 bool TakeDialogEntry(int templateId, std::string* actions);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/answers.h"
+#include "engine/unattended.h"
 #include "engine/window_text_internal.h"
 
 namespace recorder {
@@ -133,6 +134,7 @@ bool Open(const std::string& file) {
     Close();
     g_file = file;
     g_active = true;
+    unattended::MakeParentDirectories(file);
     WriteFile();
     answers::InstallBoxHook();
     return true;

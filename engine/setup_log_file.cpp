@@ -18,6 +18,7 @@ bool g_copyStarted = false;
 void OpenCopy() {
     const std::string& path = unattended::CurrentSwitches().logFile;
     if (path.empty() || g_copy != INVALID_HANDLE_VALUE) return;
+    unattended::MakeParentDirectories(path);
     g_copy = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                          g_copyStarted ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (g_copy == INVALID_HANDLE_VALUE) return;

@@ -223,6 +223,17 @@ void RemoveSilentHook() {
     g_silentHook = nullptr;
 }
 
+bool MakeParentDirectories(const std::string& filePath) {
+    size_t cut = filePath.find_last_of("\\/");
+    if (cut == std::string::npos || cut == 0) return true;
+    std::string directory = filePath.substr(0, cut);
+    if (directory.size() <= 2 && directory.back() == ':') return true;  // a drive's root
+    DWORD attributes = GetFileAttributesA(directory.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!MakeParentDirectories(directory)) return false;
+    return CreateDirectoryA(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 void ResetForTests() {
     RemoveSilentHook();
     g_switches = Switches();

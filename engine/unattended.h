@@ -86,6 +86,10 @@ bool StopForUnanswered(const std::string& what);
 void InstallSilentHook();
 void RemoveSilentHook();
 
+// Makes the directories above a file's path that do not exist yet (for
+// /LOG= and /RECORD=). False when one cannot be made.
+bool MakeParentDirectories(const std::string& filePath);
+
 // Tests: back to a fresh run.
 void ResetForTests();
 

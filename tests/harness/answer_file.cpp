@@ -51,10 +51,20 @@ AnswerFile& AnswerFile::ExitFromOptionsDialog() {
 
 std::string AnswerFile::Text() const {
     std::string text = "[Answers]\r\n";
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        text += std::to_string(i + 1) + "=" + entries_[i] + "\r\n";
+    int number = 0;
+    for (const std::string& entry : entries_) {
+        if (!entry.empty() && entry[0] == '\x01') {
+            text += entry.substr(1) + "\r\n";
+        } else {
+            text += std::to_string(++number) + "=" + entry + "\r\n";
+        }
     }
     return text;
+}
+
+AnswerFile& AnswerFile::Raw(const std::string& line) {
+    entries_.push_back("\x01" + line);
+    return *this;
 }
 
 void AnswerFile::Write(const std::string& path) const { WriteTextFile(path, Text()); }

@@ -29,6 +29,10 @@ public:
     // want to exit Setup?", OK to the box that setup is not complete.
     AnswerFile& ExitFromOptionsDialog();
 
+    // A line written as it stands, in its place among the entries (a
+    // comment, a malformed line, an entry with a number of its own).
+    AnswerFile& Raw(const std::string& line);
+
     bool Empty() const { return entries_.empty(); }
     std::string Text() const;
     void Write(const std::string& path) const;

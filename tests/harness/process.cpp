@@ -8,6 +8,11 @@ namespace harness {
 
 ProcessOutcome RunProcess(const std::string& program, const std::string& arguments, const std::string& directory,
                           unsigned timeoutSeconds) {
+    return RunProcess(program, arguments, directory, timeoutSeconds, nullptr);
+}
+
+ProcessOutcome RunProcess(const std::string& program, const std::string& arguments, const std::string& directory,
+                          unsigned timeoutSeconds, const std::function<void(DWORD)>& poll) {
     std::string line = "\"" + program + "\"";
     if (!arguments.empty()) line += " " + arguments;
     std::vector<char> commandLine(line.begin(), line.end());
@@ -23,7 +28,17 @@ ProcessOutcome RunProcess(const std::string& program, const std::string& argumen
     CloseHandle(process.hThread);
 
     ProcessOutcome outcome;
-    if (WaitForSingleObject(process.hProcess, timeoutSeconds * 1000) == WAIT_OBJECT_0) {
+    DWORD started = GetTickCount();
+    DWORD waited = WAIT_TIMEOUT;
+    if (poll) {
+        while ((waited = WaitForSingleObject(process.hProcess, 20)) == WAIT_TIMEOUT &&
+               GetTickCount() - started < timeoutSeconds * 1000) {
+            poll(process.dwProcessId);
+        }
+    } else {
+        waited = WaitForSingleObject(process.hProcess, timeoutSeconds * 1000);
+    }
+    if (waited == WAIT_OBJECT_0) {
         outcome.finished = true;
         GetExitCodeProcess(process.hProcess, &outcome.exitCode);
     } else {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace harness {
@@ -16,5 +17,9 @@ struct ProcessOutcome {
 // at most timeoutSeconds; a program still running then is killed.
 ProcessOutcome RunProcess(const std::string& program, const std::string& arguments, const std::string& directory,
                           unsigned timeoutSeconds);
+// The same, calling poll(process id) about every 20 ms while the program runs
+// (a watch on its windows, or a test that drives it).
+ProcessOutcome RunProcess(const std::string& program, const std::string& arguments, const std::string& directory,
+                          unsigned timeoutSeconds, const std::function<void(DWORD)>& poll);
 
 }  // namespace harness

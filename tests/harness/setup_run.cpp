@@ -163,6 +163,42 @@ SetupRun& SetupRun::Answers(const AnswerFile& answers) {
     return *this;
 }
 
+SetupRun& SetupRun::WatchWindows() {
+    watchWindows_ = true;
+    return *this;
+}
+
+SetupRun& SetupRun::Interactive(std::function<void(DWORD)> drive) {
+    drive_ = std::move(drive);
+    return *this;
+}
+
+namespace {
+
+struct WindowWatch {
+    DWORD process = 0;
+    std::vector<std::string>* seen = nullptr;
+};
+
+BOOL CALLBACK NoteVisibleWindow(HWND window, LPARAM parameter) {
+    WindowWatch* watch = reinterpret_cast<WindowWatch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != watch->process || !IsWindowVisible(window)) return TRUE;
+    char className[64] = "";
+    char title[128] = "";
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, title, sizeof title);
+    std::string name = std::string(className) + "|" + title;
+    for (const std::string& known : *watch->seen) {
+        if (known == name) return TRUE;
+    }
+    watch->seen->push_back(name);
+    return TRUE;
+}
+
+}  // namespace
+
 SetupRun& SetupRun::TimeoutSeconds(unsigned seconds) {
     timeoutSeconds_ = seconds;
     return *this;
@@ -191,14 +227,26 @@ RunResult SetupRun::Run() const {
     RunResult result;
     // The engine switches come first: setup hands only the first 255
     // characters of its command line to the engine.
-    std::string arguments = "/ANSWERS=\"" + answerPath + "\" /TRACE=\"" + tracePath + "\"";
+    std::string arguments = drive_ ? "/TRACE=\"" + tracePath + "\""
+                                   : "/ANSWERS=\"" + answerPath + "\" /TRACE=\"" + tracePath + "\"";
     if (!arguments_.empty()) arguments += " " + arguments_;
     result.commandLine = "\"" + program_ + "\" " + arguments;
 
     {
         VersionOverride version(program_, version_);
         EnvironmentOverride environment(environment_);
-        ProcessOutcome outcome = RunProcess(program_, arguments, DirectoryOf(program_), timeoutSeconds_);
+        std::function<void(DWORD)> poll;
+        if (watchWindows_ || drive_) {
+            poll = [this, &result](DWORD process) {
+                if (watchWindows_) {
+                    WindowWatch watch = {process, &result.visibleWindows};
+                    EnumWindows(NoteVisibleWindow, reinterpret_cast<LPARAM>(&watch));
+                    ++result.windowLooks;
+                }
+                if (drive_) drive_(process);
+            };
+        }
+        ProcessOutcome outcome = RunProcess(program_, arguments, DirectoryOf(program_), timeoutSeconds_, poll);
         result.finished = outcome.finished;
         result.exitCode = outcome.exitCode;
     }

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,10 @@ public:
     std::string log;      // the setup log this run wrote ("" when none)
     std::string logPath;  // where it was read from
     std::vector<std::string> trace;
+    // With WatchWindows: the top-level windows of the run that were seen
+    // visible ("class|title", each once) and how often they were looked for.
+    std::vector<std::string> visibleWindows;
+    unsigned windowLooks = 0;
 
     bool EndedNormally() const { return finished && exitCode == 0; }
 
@@ -68,6 +73,12 @@ public:
     SetupRun& WindowsVersion(const std::string& version);
     SetupRun& Answers(const AnswerFile& answers);
     SetupRun& TimeoutSeconds(unsigned seconds);
+    // Looks at the run's top-level windows (EnumWindows, IsWindowVisible)
+    // every 20 ms while it runs.
+    SetupRun& WatchWindows();
+    // No answer file: the run is interactive, and drive(process id) is
+    // called every 20 ms while it runs, to act as its user.
+    SetupRun& Interactive(std::function<void(DWORD)> drive);
     // An environment variable for the run; nullopt removes it.
     SetupRun& Environment(const std::string& name, std::optional<std::string> value);
 
@@ -78,6 +89,8 @@ private:
     std::string arguments_;
     std::string version_;
     AnswerFile answers_;
+    bool watchWindows_ = false;
+    std::function<void(DWORD)> drive_;
     unsigned timeoutSeconds_ = 120;
     std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
 };

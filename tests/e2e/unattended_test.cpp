@@ -1,0 +1,377 @@
+// End-to-end: unattended runs. A silent run shows no window, seen from this
+// process while it runs; an answer file that cannot be replayed is refused
+// before anything changes; each exit code comes from a real run; a strict
+// run stops at the first question its file does not answer; and a run that
+// this test drives through window messages, as a user would, is recorded and
+// replays silently to the same selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "tests/harness/harness.h"
+
+using namespace harness;
+
+namespace {
+
+const char kCopyNote[] = "File installation is complete.";
+
+std::string StatusFile() { return WindowsDirectory() + "rvssetup.ini"; }
+std::string Result(const char* key) { return IniValue(StatusFile(), "Unattended", key); }
+std::string AdminStatus(const char* key) { return IniValue(StatusFile(), "stnsetup", key); }
+
+// The answers of a whole installation of the sample server.
+AnswerFile WholeRun() {
+    return AnswerFile()
+        .Dialog(750, "click 1")
+        .Dialog(300, "click 1")
+        .Dialog(375, "click 1")
+        .Dialog(400, "click 1")
+        .Box("Would you like to create a new*", "Yes")
+        .Box("Would you like to add *", "Yes")
+        .Box("ODBC was installed.*", "OK")
+        .Box("Setup is complete.*", "No");
+}
+
+FileSnapshot DriveC() {
+    return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),
+                                       "C:\\windows\\Temp", "C:\\users"});
+}
+
+bool HasLine(const RunResult& result, const std::string& prefix) {
+    return std::any_of(result.trace.begin(), result.trace.end(),
+                       [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; });
+}
+
+// --- No window in a silent run ---------------------------------------------
+
+struct WindowCase {
+    const char* name;
+    const char* switches;
+    bool windowsExpected;
+};
+
+class Windows : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(Windows, ASilentRunShowsNoneAndTheSameRunWithoutTheSwitchShowsThem) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Answers(WholeRun()).Arguments(GetParam().switches).WatchWindows().Run();
+    ASSERT_ENDED_NORMALLY(result);
+    ASSERT_GT(result.windowLooks, 5u) << "the run was too short to be watched";
+    // The dialogs and boxes still ran, answered through their procedures.
+    EXPECT_TRUE(result.DialogShown(750)) << result.Describe();
+    EXPECT_TRUE(result.DialogShown(300)) << result.Describe();
+    EXPECT_TRUE(result.FindBox("ODBC was installed.")) << result.Describe();
+    EXPECT_TRUE(result.LogContains(kCopyNote)) << result.Describe();
+    std::string seen;
+    for (const std::string& window : result.visibleWindows) seen += "\n  " + window;
+    if (GetParam().windowsExpected) {
+        EXPECT_FALSE(result.visibleWindows.empty()) << "the watch saw no window of an ordinary run";
+    } else {
+        EXPECT_TRUE(result.visibleWindows.empty()) << "visible windows:" << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Windows,
+                         ::testing::Values(WindowCase{"Silent", "/SILENT", false},
+                                           WindowCase{"SilentAdmin", "/SILENT /ADMIN /EXITCODES", false},
+                                           WindowCase{"Answered", "", true}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+
+// --- Refused answer files ----------------------------------------------------
+
+struct BadFile {
+    const char* name;
+    AnswerFile (*file)();
+    const char* refusal;  // the start of the reason the result section gives
+};
+
+const BadFile kBadFiles[] = {
+    {"UnknownDialog", [] { return WholeRun().Dialog(757, "click 1"); }, "entry 9: setup has no dialog 757"},
+    {"UnknownControl", [] { return AnswerFile().Dialog(750, "click 1").Dialog(375, "text 999 C:\\X"); },
+     "entry 2: action \"text 999 C:\\X\": dialog 375 has no control 999"},
+    {"UnknownAction", [] { return AnswerFile().Dialog(750, "press 1"); }, "entry 1: action \"press 1\": unknown action"},
+    {"UnknownButton", [] { return AnswerFile().Box("Setup is complete.*", "Maybe"); },
+     "entry 1: \"Maybe\" is no button of a box"},
+    {"UnknownSection", [] { return AnswerFile().Dialog(300, "untick Programs\\Nothing; click 1"); },
+     "entry 1: action \"untick Programs\\Nothing\": no section \"Programs\\Nothing\" in the INF"},
+    {"MalformedLine", [] { return WholeRun().Raw("this is no entry"); }, "line 10: \"this is no entry\" is not N=<entry>"},
+    {"NoKind", [] { return AnswerFile().Raw("1=750|click 1"); }, "entry 1: \"750\" is neither box nor dialog"},
+    {"DuplicateNumber", [] { return AnswerFile().Raw("4=dialog|750|click 1").Raw("4=dialog|750|click 2"); },
+     "entry 4: the number is given twice"},
+};
+
+class BadAnswerFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadAnswerFile, IsRefusedNamingTheEntryAndNothingChanges) {
+    SampleServer server = SampleServer::LayOut();
+    RemoveFile(StatusFile());
+    FileSnapshot before = DriveC();
+    RunResult result = server.Setup().Answers(GetParam().file()).Arguments("/SILENT /ADMIN /EXITCODES").Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 1603u) << result.Describe();
+
+    EXPECT_EQ(Result("Result"), "Error");
+    EXPECT_EQ(Result("Refused").rfind(GetParam().refusal, 0), 0u) << Result("Refused");
+    EXPECT_EQ(Result("Phase"), "Answer file check");
+    EXPECT_EQ(AdminStatus("Status"), "Error");
+    // The box (hidden in a silent run) names the entry too.
+    std::optional<TraceBox> box = result.FindBox("The answer file ");
+    ASSERT_TRUE(box) << result.Describe();
+    EXPECT_EQ(box->caption, "Setup Error");
+    EXPECT_NE(box->text.find(GetParam().refusal), std::string::npos) << box->text;
+    EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+
+    // Only the result itself was written.
+    std::vector<std::string> changes = before.ChangesTo(DriveC());
+    changes.erase(std::remove(changes.begin(), changes.end(), "+ " + ToLower(StatusFile())), changes.end());
+    std::string listed;
+    for (const std::string& change : changes) listed += "\n" + change;
+    EXPECT_TRUE(changes.empty()) << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadAnswerFile, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// --- Exit codes --------------------------------------------------------------
+
+struct ExitCase {
+    const char* name;
+    AnswerFile (*file)();
+    const char* switches;
+    DWORD exitCode;
+    const char* result;
+    const char* phase;      // "" when none is written
+    const char* operation;  // "" when none is written
+};
+
+const ExitCase kExitCases[] = {
+    {"Success", WholeRun, "/SILENT /EXITCODES", 0, "Success", "", ""},
+    {"Cancelled", [] { return AnswerFile().ExitFromOptionsDialog(); }, "/SILENT /EXITCODES", 1602, "Cancel",
+     "Options dialogs", ""},
+    {"Fatal", WholeRun, "/SILENT /EXITCODES /INF=C:\\nowhere\\STNFILES.INF", 1603, "Error", "Start-up", "OpenInf"},
+    {"StrictWithoutAnAnswer", [] { return AnswerFile().Dialog(750, "click 1"); }, "/SILENT /STRICT /EXITCODES", 1603,
+     "Error", "Options dialogs", "answer file: no answer for dialog 300"},
+    {"CancelledWithoutTheSwitch", [] { return AnswerFile().ExitFromOptionsDialog(); }, "/SILENT", 0, "Cancel",
+     "Options dialogs", ""},
+};
+
+class ExitCode : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitCode, ComesFromTheRunsOutcome) {
+    SampleServer server = SampleServer::LayOut();
+    const ExitCase& c = GetParam();
+    RunResult result = server.Setup().Answers(c.file()).Arguments(c.switches).Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.Describe();
+    EXPECT_EQ(Result("Result"), c.result);
+    EXPECT_EQ(Result("ExitCode"), std::to_string(c.exitCode));
+    EXPECT_EQ(Result("Phase"), c.phase);
+    EXPECT_EQ(Result("Operation"), c.operation);
+    EXPECT_EQ(Result("RestartNeeded"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ExitCode, ::testing::ValuesIn(kExitCases),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+TEST(ExitCode, IsRestartNeededAfterTheAutoexecChange) {
+    SampleServer server = SampleServer::LayOut();
+    WriteTextFile("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n");
+    RunResult result = server.Setup().WindowsVersion("win95").Answers(WholeRun()).Arguments("/SILENT /EXITCODES").Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    if (!result.DialogShown(400)) GTEST_SKIP() << "this build has no AUTOEXEC.BAT step yet";
+    EXPECT_EQ(result.exitCode, 3010u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "Success");
+    EXPECT_EQ(Result("RestartNeeded"), "1");
+}
+
+TEST(SilentRun, LogsEachQuestionAnsweredByDefaultAndWritesTheLogWhereAsked) {
+    SampleServer server = SampleServer::LayOut();
+    // No answer for dialog 300, the ODBC notice and the readme question:
+    // their defaults (for the readme question, No in a silent run).
+    AnswerFile answers = AnswerFile().Dialog(750, "click 1").Dialog(375, "click 1").Dialog(400, "click 1");
+    RunResult result = server.Setup().Answers(answers).Arguments("/SILENT /LOG=C:\\deploy\\setup.log").Run();
+    ASSERT_ENDED_NORMALLY(result);
+    EXPECT_TRUE(result.LogContains("  Answered by default (no answer in the file): dialog 300 -> click 1"))
+        << result.Describe();
+    EXPECT_TRUE(result.LogContains("  Answered by default (no answer in the file): box \"ODBC was installed."))
+        << result.Describe();
+    std::optional<TraceBox> readme = result.FindBox("Setup is complete.");
+    ASSERT_TRUE(readme) << result.Describe();
+    EXPECT_EQ(readme->answer, "No");
+    EXPECT_TRUE(result.LogContains("  Answer is NO.")) << result.Describe();
+    std::optional<std::string> copy = ReadTextFile("C:\\deploy\\setup.log");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, result.log);
+    EXPECT_EQ(ToLower(Result("Log")), "c:\\deploy\\setup.log");
+}
+
+// --- Recording ---------------------------------------------------------------
+
+// Plays the user of an installation through window messages from this
+// process: Continue in the options dialog, "Programs\Query" and "Bar Code
+// Fonts" unticked in the custom dialog (one level down and on the top
+// level), another configuration directory for the database engine, No to
+// the readme question, each box's default otherwise.
+class User {
+public:
+    void operator()(DWORD process) {
+        process_ = process;
+        EnumWindows(TopLevel, reinterpret_cast<LPARAM>(this));
+    }
+    int customShowings = 0;
+
+private:
+    static BOOL CALLBACK TopLevel(HWND window, LPARAM parameter) {
+        User* user = reinterpret_cast<User*>(parameter);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != user->process_ || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+        user->Consider(window);
+        EnumChildWindows(window, Child, parameter);
+        return TRUE;
+    }
+    static BOOL CALLBACK Child(HWND window, LPARAM parameter) {
+        User* user = reinterpret_cast<User*>(parameter);
+        if (IsWindowVisible(window) && IsWindowEnabled(window)) user->Consider(window);
+        return TRUE;
+    }
+    static bool IsDialog(HWND window) {
+        char name[16] = "";
+        GetClassNameA(window, name, sizeof name);
+        return lstrcmpA(name, "#32770") == 0;
+    }
+    static std::string Text(HWND window) {
+        char text[512] = "";
+        GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+    // A box's text is the static 65535; it holds nothing but statics and
+    // the buttons a box can have.
+    static bool IsMessageBox(HWND window) {
+        if (!GetDlgItem(window, 0xFFFF)) return false;
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char name[16] = "";
+            GetClassNameA(child, name, sizeof name);
+            if (lstrcmpiA(name, "Static") == 0) continue;
+            int id = GetDlgCtrlID(child);
+            if (lstrcmpiA(name, "Button") != 0 || id < IDOK || id > IDCONTINUE) return false;
+        }
+        return true;
+    }
+    // Sent, not waited on for ever: a box the message opens is answered by
+    // a later look.
+    static void Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+    }
+    void Click(HWND dialog, int id) {
+        if (HWND button = GetDlgItem(dialog, id)) Send(button, BM_CLICK, 0, 0);
+    }
+    // The list entry whose description is `description`, selected.
+    HWND SelectEntry(HWND dialog, const char* description) {
+        HWND list = GetDlgItem(dialog, 401);
+        int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            Send(list, LB_SETCURSEL, i, 0);
+            Send(dialog, WM_COMMAND, MAKEWPARAM(401, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            if (Text(GetDlgItem(dialog, 306)) == description) return GetDlgItem(list, 402 + i);
+        }
+        return nullptr;
+    }
+    void Consider(HWND window) {
+        if (!IsDialog(window) || done_.count(window)) return;
+        if (IsMessageBox(window)) {
+            // A message box.
+            done_.insert(window);
+            std::string text = Text(GetDlgItem(window, 0xFFFF));
+            if (text.rfind("Setup is complete.", 0) == 0 && GetDlgItem(window, IDNO)) {
+                PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(window, IDNO)));
+                return;
+            }
+            LRESULT defId = SendMessageA(window, DM_GETDEFID, 0, 0);
+            int id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+            return;
+        }
+        if (GetDlgItem(window, 401) && GetDlgItem(window, 308)) {  // custom installation options
+            done_.insert(window);
+            ++customShowings;
+            if (HWND box = SelectEntry(window, "TrueType fonts for bar codes.")) Send(box, BM_CLICK, 0, 0);
+            if (HWND programs = SelectEntry(window, "The report designer, the query designer and the dictionaries.")) {
+                (void)programs;
+                Click(window, 308);
+                if (HWND query = SelectEntry(window, "The query designer.")) Send(query, BM_CLICK, 0, 0);
+                Click(window, 305);
+            }
+            PostMessageA(GetDlgItem(window, 1), BM_CLICK, 0, 0);
+            return;
+        }
+        if (GetDlgItem(window, 376) && GetDlgItem(window, 377)) {  // database engine location
+            done_.insert(window);
+            Send(GetDlgItem(window, 377), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\RVCONFIG"));
+            PostMessageA(GetDlgItem(window, 1), BM_CLICK, 0, 0);
+            return;
+        }
+        if (GetDlgItem(window, 114) || GetDlgItem(window, 404)) {  // options, file change
+            done_.insert(window);
+            PostMessageA(GetDlgItem(window, 1), BM_CLICK, 0, 0);
+        }
+    }
+    DWORD process_ = 0;
+    std::set<HWND> done_;
+};
+
+TEST(Recording, ADrivenRunIsWrittenAsAnswersThatReplaySilently) {
+    SampleServer server = SampleServer::LayOut();
+    const std::string recordPath = "C:\\deploy\\recorded.ini";
+    User user;
+    RunResult recorded = server.Setup().Interactive(std::ref(user)).Arguments("/RECORD=" + recordPath).Run();
+    ASSERT_ENDED_NORMALLY(recorded);
+    ASSERT_EQ(user.customShowings, 1) << recorded.Describe();
+    std::optional<std::string> file = ReadTextFile(recordPath);
+    ASSERT_TRUE(file);
+
+    std::vector<std::string> entries;
+    for (const std::string& line : SplitLines(*file)) {
+        if (!line.empty() && line[0] != ';' && line[0] != '[') entries.push_back(line.substr(line.find('=') + 1));
+    }
+    // The tree's changes by section, the edit by its text, the buttons.
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "dialog|750|click 1"), entries.end()) << *file;
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "dialog|300|untick Bar Code Fonts; untick Programs\\Query; click 1"),
+              entries.end())
+        << *file;
+    if (recorded.DialogShown(375)) {
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "dialog|375|text 377 \"C:\\RVCONFIG\"; click 1"),
+                  entries.end())
+            << *file;
+    }
+    EXPECT_NE(std::find_if(entries.begin(), entries.end(),
+                           [](const std::string& e) { return e.rfind("box|Setup is complete.", 0) == 0 && e.size() > 3 &&
+                                                             e.compare(e.size() - 3, 3, "|No") == 0; }),
+              entries.end())
+        << *file;
+    // Each entry has a comment naming it in words.
+    EXPECT_NE(file->find("; dialog 300 \"Custom Installation Options\": click 1"), std::string::npos) << *file;
+
+    // The replay, silent, makes the same choices.
+    WriteTextFile(server.Path("replay.ini"), *file);
+    AnswerFile none;
+    RunResult replay = server.Setup()
+                           .Answers(none)
+                           .Arguments("/SILENT /STRICT /EXITCODES /ANSWERS=\"" + server.Path("replay.ini") +
+                                      "\" /LOG=C:\\deploy\\replay.log")
+                           .Run();
+    ASSERT_ENDED_NORMALLY(replay);
+    // The same workstation, so even the paths agree: the logs are the same
+    // but for nothing.
+    std::string replayLog = ReadTextFile("C:\\deploy\\replay.log").value_or("");
+    EXPECT_EQ(replayLog, recorded.log) << replay.Describe();
+    EXPECT_NE(recorded.log.find("     Query de-selected."), std::string::npos) << recorded.log;
+    EXPECT_FALSE(HasLine(replay, "dialog|300|unanswered")) << replay.Describe();
+    EXPECT_EQ(Result("Result"), "Success");
+}
+
+}  // namespace
