@@ -166,6 +166,7 @@ struct RunDirectories {
     KnownDestination copies[kSetupCopyCount];
 };
 RunDirectories g_run;
+
 // True when results for this target (or base) may be kept in the run: the
 // first one of the run is, and any other equal to it.
 bool RunKeeps(bool& have, char (&kept)[kDirectorySize], LPCSTR text) {
@@ -269,7 +270,6 @@ LPCSTR Finish(LPSTR out) {
     return out;
 }
 
-
 // The directory a source names, into out; false when it does not fit.
 bool ReadDirectory(DirectorySource source, LPCSTR target, LPSTR out) {
     out[0] = '\0';
@@ -338,7 +338,9 @@ DestinationClass ClassOfSection(const SectionNode* node) {
     return static_cast<DestinationClass>(facts.destinationClass - 1);
 }
 
-bool IsWorkstationClass(LPCSTR name) { return IsWorkstationRow(kClasses[static_cast<int>(ClassOfSectionName(name))]); }
+bool IsWorkstationClass(LPCSTR name) {
+    return IsWorkstationRow(kClasses[static_cast<int>(ClassOfSectionName(name))]);
+}
 
 void ForgetFontsFolderForTests() { g_fonts.known = false; }
 
