@@ -205,6 +205,17 @@ TEST_F(SetupImageTest, UnselectedImageCopiesNothingToTheTarget) {
     EXPECT_EQ(DriveTableBytes(Drive('Q')), 0);
 }
 
+TEST_F(SetupImageTest, LookingUpTheImageChangesNeitherCopyListNorFigures) {
+    CalculateDiskSpace(0, 0);
+    std::vector<std::string> copied = g_copyList;
+    LONG costed = DriveTableBytes(Drive('Q'));
+    const SectionNode* image = FindSection(SectionTreeRoot(), "Srv\\@STNSETUP");
+    EXPECT_EQ(Str(GetDestinationDir(image, "Q:\\Image")), "Q:\\Image\\StnStp32\\");
+    EXPECT_EQ(Str(GetSetupImageDir(image, "Q:\\Image")), "Q:\\Image\\StnStp32");
+    EXPECT_EQ(g_copyList, copied);
+    EXPECT_EQ(DriveTableBytes(Drive('Q')), costed);
+}
+
 TEST_F(CostingTest, ReportSetupAddsTheEngineFilesBesideIt) {
     // Explicit with an installable child, the report setup section is active.
     Read({"[Srv\\@RPTSETUP]", FileLine("rpt.exe", 2048), "[Srv\\@RPTSETUP\\@INI]"});
