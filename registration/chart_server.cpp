@@ -1,6 +1,6 @@
 #include "registration/chart_server.h"
 
-#include "driver/state.h"
+#include "product/state.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
 #include "registration/document_types.h"

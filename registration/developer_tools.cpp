@@ -1,6 +1,6 @@
 #include "registration/developer_tools.h"
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
 #include "registration/registry_values.h"

@@ -1,6 +1,6 @@
 #include "registration/document_types.h"
 
-#include "driver/settings.h"
+#include "product/settings.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"

@@ -1,7 +1,7 @@
 #include "registration/odbc_config.h"
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"

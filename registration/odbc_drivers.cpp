@@ -1,7 +1,7 @@
 #include "registration/odbc_drivers.h"
 
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"

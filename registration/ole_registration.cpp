@@ -1,8 +1,8 @@
 #include "registration/ole_registration.h"
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"

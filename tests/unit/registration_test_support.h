@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "tests/harness/harness.h"
