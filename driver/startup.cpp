@@ -2,6 +2,7 @@
 // the 3-D control library and the registry library; then the chosen mode.
 #include <windows.h>
 
+#include "driver/ctl3d.h"
 #include "driver/completion.h"
 #include "driver/error_report.h"
 #include "product/messages.h"
@@ -15,7 +16,6 @@
 #include "engine/unattended.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
-#include "selection/ctl3d.h"
 #include "selection/custom_options.h"
 #include "uninstall/install_record.h"
 #include "uninstall/uninstaller.h"

@@ -9,6 +9,8 @@
 #include "engine/answers.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"
+#include "selection/option_list.h"
+#include "selection/section_tree.h"
 
 namespace {
 
