@@ -105,7 +105,7 @@ section "Running setup.exe"
 started=$(date +%s)
 status=0
 run --version "$version" 'C:\RAVELIN\STNSETUP\setup.exe' '/ANSWERS=C:\demo\answers.ini' '/TRACE=C:\demo\trace.txt' \
-  || status=$?
+  '/RECORD=C:\demo\recorded.ini' || status=$?
 echo "setup.exe ended with exit code $status after $(( $(date +%s) - started )) s"
 
 listing >"$demo_dir/files-after.txt"
@@ -200,6 +200,43 @@ done | indent
 record=$drive_c/windows/Ravelin/rvwunins.tal
 section "Install record (C:\\windows\\Ravelin\\rvwunins.tal)"
 if [ -f "$record" ]; then tr -d '\r' <"$record" | indent; else echo "  (no install record)"; fi
+
+section "Recorded answers (C:\\demo\\recorded.ini, /RECORD=)"
+tr -d '\r' <"$demo_dir/recorded.ini" | indent
+
+section "Silent replay in a fresh workstation (/SILENT /EXITCODES /ANSWERS=recorded.ini)"
+replay_ws=$build/demo-replay
+"$root/tools/wine-run" --keep "$replay_ws" cmd /c exit
+replay_c=$replay_ws/prefix/drive_c
+cp -a "$drive_c/RAVELIN" "$replay_c/RAVELIN"
+printf '@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n' >"$replay_c/AUTOEXEC.BAT"
+mkdir -p "$replay_c/demo"
+cp "$demo_dir/recorded.ini" "$replay_c/demo/recorded.ini"
+(cd "$replay_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o -path ./windows/temp -prune -o \
+   -printf '%y %s %T@ %P\n' | sort -k4) >"$demo_dir/replay-before.txt"
+replay_status=0
+"$root/tools/wine-run" --in "$replay_ws" --version "$version" 'C:\RAVELIN\STNSETUP\setup.exe' /SILENT /EXITCODES \
+  '/ANSWERS=C:\demo\recorded.ini' || replay_status=$?
+(cd "$replay_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o -path ./windows/temp -prune -o \
+   -printf '%y %s %T@ %P\n' | sort -k4) >"$demo_dir/replay-after.txt"
+echo "setup.exe ended with exit code $replay_status (as a Unix parent sees it); no window was shown"
+tr -d '\r' <"$replay_c/windows/rvssetup.ini" 2>/dev/null | sed -n '/^\[Unattended\]/,/^\[/p' | indent
+file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" >"$demo_dir/changes-recorded.txt"
+# The replay's result section (rvssetup.ini) is its own addition.
+file_changes "$demo_dir/replay-before.txt" "$demo_dir/replay-after.txt" | grep -v '^+ C:/windows/rvssetup.ini ' \
+  >"$demo_dir/changes-replayed.txt"
+if diff -u "$demo_dir/changes-recorded.txt" "$demo_dir/changes-replayed.txt" >"$demo_dir/changes-diff.txt"; then
+  echo; echo "  The replay added and changed the same files, of the same sizes, as the recorded run"
+  echo "  (and wrote its result section in rvssetup.ini)."
+else
+  echo; echo "  Files that differ between the recorded run and the replay:"; indent <"$demo_dir/changes-diff.txt"
+fi
+if diff <(tr -d '\r' <"$drive_c/windows/stnsetup.log") <(tr -d '\r' <"$replay_c/windows/stnsetup.log") \
+   >"$demo_dir/log-diff.txt"; then
+  echo "  The two setup logs are the same."
+else
+  echo "  The setup logs differ:"; indent <"$demo_dir/log-diff.txt"
+fi
 
 if [ "$uninstall" = 1 ]; then
   section "Uninstall (the Uninstall entry's command)"
