@@ -153,6 +153,11 @@ const ExitCase kExitCases[] = {
     {"Fatal", WholeRun, "/SILENT /EXITCODES /INF=C:\\nowhere\\STNFILES.INF", 1603, "Error", "Start-up", "OpenInf"},
     {"StrictWithoutAnAnswer", [] { return AnswerFile().Dialog(750, "click 1"); }, "/SILENT /STRICT /EXITCODES", 1603,
      "Error", "Options dialogs", "answer file: no answer for dialog 300"},
+    {"StrictWithoutABoxAnswer",
+     [] { return AnswerFile().Dialog(750, "click 1").Dialog(300, "click 1").Dialog(375, "click 1").Dialog(400, "click 1"); },
+     "/SILENT /STRICT /EXITCODES", 1603, "Error", "AUTOEXEC.BAT, fonts and program group",
+     "answer file: no answer for box \"ODBC was installed.  We recommend that you run ODBC Administrator to correctly "
+     "configure your system.\""},
     {"CancelledWithoutTheSwitch", [] { return AnswerFile().ExitFromOptionsDialog(); }, "/SILENT", 0, "Cancel",
      "Options dialogs", ""},
 };
@@ -174,6 +179,25 @@ TEST_P(ExitCode, ComesFromTheRunsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ExitCode, ::testing::ValuesIn(kExitCases),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+TEST(SilentRun, AnUninstallShowsNoWindowEither) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult installed = server.Setup().Answers(WholeRun()).Arguments("/SILENT").Run();
+    ASSERT_ENDED_NORMALLY(installed);
+    RunResult removed = server.Setup()
+                            .Uninstall(WindowsDirectory() + "Ravelin\\rvwunins.tal")
+                            .Answers(AnswerFile().Box("Are you sure you want to uninstall*", "Yes"))
+                            .Arguments("/SILENT /EXITCODES")
+                            .WatchWindows()
+                            .Run();
+    ASSERT_ENDED_NORMALLY(removed);
+    ASSERT_GT(removed.windowLooks, 0u);
+    EXPECT_FALSE(removed.trace.empty()) << "the uninstaller asked nothing";
+    std::string seen;
+    for (const std::string& window : removed.visibleWindows) seen += "\n  " + window;
+    EXPECT_TRUE(removed.visibleWindows.empty()) << "visible windows:" << seen;
+    EXPECT_EQ(Result("Result"), "Success");
+}
 
 TEST(ExitCode, IsRestartNeededAfterTheAutoexecChange) {
     SampleServer server = SampleServer::LayOut();
