@@ -22,6 +22,8 @@
 //                     with no file, each gets its default button
 //   /TRACE=<file>     every box and dialog shown is written down
 //   /INF=<file>       STF_SRCINFPATH (else "")
+//   /SILENT, /STRICT, /RECORD=<file>, /LOG=<file>, /EXITCODES
+//                     unattended runs (engine/unattended.h)
 //   /?                the usage box; returns -1 and nothing else happens
 // Sets STF_SRCDIR and STF_CWDDIR (the program's directory, with a trailing
 // backslash), STF_SRCINFPATH and STF_MODE, and creates the frame window
