@@ -214,11 +214,20 @@ mkdir -p "$replay_c/demo"
 cp "$demo_dir/recorded.ini" "$replay_c/demo/recorded.ini"
 (cd "$replay_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o -path ./windows/temp -prune -o \
    -printf '%y %s %T@ %P\n' | sort -k4) >"$demo_dir/replay-before.txt"
+replay_run() { "$root/tools/wine-run" --in "$replay_ws" "$@"; }
+# Prepared as the first workstation was (Developer Studio's lists).
+replay_run reg add 'HKCU\Software\Microsoft\Developer\Tools' /v NumTools /t REG_DWORD /d 0 /f >/dev/null
+replay_run reg add 'HKCU\Software\Microsoft\Developer\Build System\Components\Platforms\Win32 (x86)\Directories' \
+  /v 'Library Dirs' /t REG_SZ /d 'C:\VC\lib' /f >/dev/null
+replay_run regedit /E 'C:\demo\replay-before-hklm.reg' HKEY_LOCAL_MACHINE
+replay_run regedit /E 'C:\demo\replay-before-hkcu.reg' HKEY_CURRENT_USER
 replay_status=0
 "$root/tools/wine-run" --in "$replay_ws" --version "$version" 'C:\RAVELIN\STNSETUP\setup.exe' /SILENT /EXITCODES \
   '/ANSWERS=C:\demo\recorded.ini' || replay_status=$?
 (cd "$replay_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o -path ./windows/temp -prune -o \
    -printf '%y %s %T@ %P\n' | sort -k4) >"$demo_dir/replay-after.txt"
+replay_run regedit /E 'C:\demo\replay-after-hklm.reg' HKEY_LOCAL_MACHINE
+replay_run regedit /E 'C:\demo\replay-after-hkcu.reg' HKEY_CURRENT_USER
 echo "setup.exe ended with exit code $replay_status (as a Unix parent sees it); no window was shown"
 tr -d '\r' <"$replay_c/windows/rvssetup.ini" 2>/dev/null | sed -n '/^\[Unattended\]/,/^\[/p' | indent
 file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" >"$demo_dir/changes-recorded.txt"
@@ -230,6 +239,17 @@ if diff -u "$demo_dir/changes-recorded.txt" "$demo_dir/changes-replayed.txt" >"$
   echo "  (and wrote its result section in rvssetup.ini)."
 else
   echo; echo "  Files that differ between the recorded run and the replay:"; indent <"$demo_dir/changes-diff.txt"
+fi
+for hive in hklm hkcu; do
+  registry_changes "$demo_dir/before-$hive.reg" "$demo_dir/after-$hive.reg"
+done >"$demo_dir/registry-recorded.txt"
+for hive in hklm hkcu; do
+  registry_changes "$replay_c/demo/replay-before-$hive.reg" "$replay_c/demo/replay-after-$hive.reg"
+done >"$demo_dir/registry-replayed.txt"
+if diff -u "$demo_dir/registry-recorded.txt" "$demo_dir/registry-replayed.txt" >"$demo_dir/registry-diff.txt"; then
+  echo "  It wrote the same registry values."
+else
+  echo "  Registry values that differ between the recorded run and the replay:"; indent <"$demo_dir/registry-diff.txt"
 fi
 if diff <(tr -d '\r' <"$drive_c/windows/stnsetup.log") <(tr -d '\r' <"$replay_c/windows/stnsetup.log") \
    >"$demo_dir/log-diff.txt"; then

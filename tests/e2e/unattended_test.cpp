@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "tests/harness/harness.h"
@@ -395,6 +396,84 @@ TEST(Recording, ADrivenRunIsWrittenAsAnswersThatReplaySilently) {
     EXPECT_EQ(replayLog, recorded.log) << replay.Describe();
     EXPECT_NE(recorded.log.find("     Query de-selected."), std::string::npos) << recorded.log;
     EXPECT_FALSE(HasLine(replay, "dialog|300|unanswered")) << replay.Describe();
+    EXPECT_EQ(Result("Result"), "Success");
+}
+
+// --- A recording replayed in a fresh workstation ------------------------------
+
+// What a run changed on the workstation, as text that two workstations set
+// up alike can compare: files added or changed with their sizes (not their
+// times), registry values under Software, and the setup log.
+class WorkstationChanges {
+public:
+    WorkstationChanges()
+        : files_(Files()), machine_(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software")),
+          user_(RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software")) {}
+
+    std::string Since(const RunResult& run) const {
+        std::string text = "[files]\n";
+        FileSnapshot now = Files();
+        for (const auto& [path, entry] : now.Entries()) {
+            auto before = files_.Entries().find(path);
+            if (before != files_.Entries().end() && before->second == entry) continue;
+            if (path == ToLower(StatusFile())) continue;  // the replay's result section
+            text += (before == files_.Entries().end() ? "+ " : "~ ") + path + " " + std::to_string(entry.size) + "\n";
+        }
+        for (const auto& [path, entry] : files_.Entries()) {
+            if (!now.Entries().count(path)) text += "- " + path + "\n";
+        }
+        text += "[registry]\n";
+        for (const std::string& line : machine_.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software"))) {
+            if (line.find("\\Wine\\") == std::string::npos) text += "HKLM " + line + "\n";
+        }
+        for (const std::string& line : user_.ChangesTo(RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software"))) {
+            if (line.find("\\Wine\\") == std::string::npos) text += "HKCU " + line + "\n";
+        }
+        text += "[log]\n" + run.log;
+        return text;
+    }
+
+private:
+    static FileSnapshot Files() {
+        return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),
+                                            "C:\\windows\\Temp", "C:\\users", "C:\\deploy"});
+    }
+    FileSnapshot files_;
+    RegistrySnapshot machine_;
+    RegistrySnapshot user_;
+};
+
+// Two steps in two fresh prefixes that share drive S:, run by
+// tests/e2e/fresh_workstation_replay.sh: "record" drives a run as a user
+// and keeps its recording and changes on S:; "replay" replays the recording
+// silently and compares its changes with the recorded run's.
+TEST(FreshWorkstation, ReplaysTheRecordingToTheSameFilesRegistryAndLog) {
+    const char* step = std::getenv("SETUP_REPLAY_STEP");
+    if (!step) GTEST_SKIP() << "a step of tests/e2e/fresh_workstation_replay.sh";
+    SampleServer server = SampleServer::LayOut();
+    WorkstationChanges changes;
+    if (std::string(step) == "record") {
+        User user;
+        RunResult recorded = server.Setup().Interactive(std::ref(user)).Arguments("/RECORD=S:\\recorded.ini").Run();
+        ASSERT_ENDED_NORMALLY(recorded);
+        ASSERT_EQ(user.customShowings, 1) << recorded.Describe();
+        WriteTextFile("S:\\recorded-changes.txt", changes.Since(recorded));
+        return;
+    }
+    std::optional<std::string> recording = ReadTextFile("S:\\recorded.ini");
+    std::optional<std::string> recordedChanges = ReadTextFile("S:\\recorded-changes.txt");
+    ASSERT_TRUE(recording && recordedChanges) << "the record step left nothing on S:";
+    WriteTextFile("C:\\deploy\\answers.ini", *recording);
+    RunResult replay = server.Setup()
+                           .Answers(AnswerFile())
+                           .Arguments("/SILENT /STRICT /EXITCODES /ANSWERS=C:\\deploy\\answers.ini")
+                           .Run();
+    ASSERT_ENDED_NORMALLY(replay);
+    std::string replayed = changes.Since(replay);
+    WriteTextFile("S:\\replayed-changes.txt", replayed);
+    EXPECT_EQ(replayed, *recordedChanges);
+    EXPECT_NE(replayed.find("Query de-selected."), std::string::npos) << replayed;
+    EXPECT_NE(replayed.find("\nHKLM + "), std::string::npos) << "no registry value was written: " << replayed;
     EXPECT_EQ(Result("Result"), "Success");
 }
 
