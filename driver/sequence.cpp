@@ -14,6 +14,11 @@
 #include "selection/disk_space.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "sysfiles/autoexec.h"
+#include "sysfiles/bde_config.h"
+#include "sysfiles/bde_location.h"
+#include "sysfiles/dist_ini_merge.h"
+#include "sysfiles/fonts.h"
 
 namespace {
 
@@ -54,7 +59,7 @@ void InitializeSetup() {
     SetNetworkDirectory(network);
     LogSetupMessage(MSG_NETWORK_DIRECTORY, NetworkDirectory());
 
-    // The database engine's default location joins here with its subsystem.
+    SetDefaultBDELocation();
     ReadInfFile();
 }
 
@@ -124,7 +129,15 @@ void RunOptionsDialogs() {
 }
 
 void RunBDELocationDialog() {
-    // The database engine location dialog joins here with its subsystem.
+    while (SpecialKeyState("BDE")) {
+        ShowDialogAndWait(DialogModuleName(), IDD_BDE_LOCATION, "BDELocationDlgProc", 0, "", g_event, sizeof g_event);
+        if (EventIs("EXIT")) {
+            ConfirmExit();
+            continue;
+        }
+        CloseDialogs(1);
+        return;
+    }
 }
 
 void CopySetupFiles() {
@@ -160,10 +173,19 @@ void UpdateIniFiles(LPCSTR) {
     HCURSOR cursor = PassShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_INI_UPDATE);
-    // Document types, the database engine, ODBC, the distribution INI and
-    // the database options join here with their subsystems.
+    // Document types join here with their subsystem.
     CheckedRestoreCursor(cursor);
+    WriteBDEIni();
+    // ODBC joins here with its subsystem.
+    MergeRVWDistIni();
+    // The database options join here with their subsystem.
 }
+
+void RunAutoexecPhase() {
+    if (UpdateAutoexecBat(ConfirmExit)) SetAutoexecChangedFlag();
+}
+
+void RunFontPhase() { AddBarCodeFonts(); }
 
 void ShowODBCNotice() {
     if (!SpecialKeyState("ODBC")) return;
