@@ -1,8 +1,8 @@
 // The AUTOEXEC.BAT phase.
 #include "sysfiles/autoexec.h"
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
