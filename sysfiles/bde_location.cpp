@@ -78,9 +78,11 @@ void FillEdit(HWND dialog, LPCSTR symbol, int item) {
 
 }  // namespace
 
-extern "C" void WINAPI SetDefaultBDELocation() {
+extern "C" void WINAPI SetDefaultBDELocation() { ProposeBDELocation(SystemDirectory()); }
+
+void ProposeBDELocation(LPCSTR systemDirectory) {
     char fallback[kBdeDirectoryMost + 1];
-    FormatBounded(fallback, sizeof fallback, "%c:\\%s", SystemDirectory()[0], "IDAPI");
+    FormatBounded(fallback, sizeof fallback, "%c:\\%s", systemDirectory[0], "IDAPI");
 
     char value[kBdeRegistryBufferSize];
     char program[kBdeDirectoryMost + 1];

@@ -23,3 +23,7 @@ void WINAPI SetDefaultBDELocation();
 // answers "OK"; Exit answers "EXIT".
 INT_PTR CALLBACK BDELocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
+
+// SetDefaultBDELocation with the system directory given (its drive letter
+// makes the default): SetDefaultBDELocation passes SystemDirectory().
+void ProposeBDELocation(LPCSTR systemDirectory);
