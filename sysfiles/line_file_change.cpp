@@ -486,7 +486,11 @@ int UpdateFile(LPCSTR fileName, LPCSTR path, LPCSTR backupName, LPCSTR search1, 
     } else {
         LogSetupMessage(MSG_CONTINUE_NO_CHANGE_PRESSED);
     }
-    if (removeBackup && FileExists(backup)) CheckedRemoveFile(backup, 256);
+    if (removeBackup && FileExists(backup)) {
+        // The copy of a read-only original is read-only too.
+        SetFileAttributesA(backup, FILE_ATTRIBUTE_NORMAL);
+        CheckedRemoveFile(backup, 256);
+    }
     RemoveChangeSymbols();
     return result;
 }
