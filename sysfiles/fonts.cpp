@@ -28,6 +28,19 @@ LPCSTR ExtensionOf(LPCSTR item) {
     return dot;
 }
 
+// The resource file names its TrueType file relative to the fonts folder.
+// Windows looks for such a name in its own fonts folder only; Wine also
+// looks in the current directory, which for a moment is the fonts folder,
+// so a font of any fonts folder is found.
+bool AddFontResourceWithin(LPCSTR fontsFolder, LPCSTR resourcePath) {
+    char previous[MAX_PATH];
+    DWORD kept = GetCurrentDirectoryA(sizeof previous, previous);
+    bool moved = kept > 0 && kept < sizeof previous && SetCurrentDirectoryA(fontsFolder);
+    int added = AddFontResourceA(resourcePath);
+    if (moved) SetCurrentDirectoryA(previous);
+    return added != 0;
+}
+
 bool AddOneFont(LPCSTR fontsFolder, LPCSTR item) {
     LPCSTR extension = ExtensionOf(item);
     if (!extension || lstrcmpiA(extension, ".TTF") != 0) return false;
@@ -51,7 +64,7 @@ bool AddOneFont(LPCSTR fontsFolder, LPCSTR item) {
     // call fail, and the font would never be added again.
     DeleteFileA(resourcePath);
     if (!CreateScalableFontResourceA(0, resourcePath, trueTypeName, fontsFolder)) return false;
-    if (!AddFontResourceA(resourcePath)) return false;
+    if (!AddFontResourceWithin(fontsFolder, resourcePath)) return false;
     char face[kFaceNameBufferSize];
     if (!GetTypeFaceNameFromTTF(trueTypePath, face, sizeof face)) return false;
 
