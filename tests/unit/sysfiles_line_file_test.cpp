@@ -374,6 +374,25 @@ TEST_F(LineFileTest, APathLongerThanTheRewriteTakesIsRefusedBeforeAnything) {
     }
 }
 
+TEST_F(LineFileTest, AFileThatCannotBeOpenedIsLoggedAndLeftAlone) {
+    WriteBytes(file_, "c:\\dos\\share.exe\r\n");
+    HANDLE locked = CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    size_t logStart = setup_.LogLines().size();
+    size_t ran = 0;
+    int result = Update({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }}, &ran);
+    CloseHandle(locked);
+    EXPECT_EQ(result, kFileUnchanged);
+    EXPECT_EQ(ran, 0u);
+    std::string lower = file_;
+    CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
+    std::vector<std::string> log = setup_.LogLinesFrom(logStart);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Original file could not be opened!");
+    EXPECT_EQ(log.back(), "Error:  " + lower + " could not be opened.");
+    EXPECT_FALSE(harness::FileExists(backup_));
+}
+
 TEST_F(LineFileTest, APathWithoutDirectoryIsLeftAlone) {
     EXPECT_EQ(UpdateFile("AUTOEXEC.BAT", "AUTOEXEC.BAT", "AUTOEXEC.B~2", "share", "", kShare, "APPEND"), kFileUnchanged);
 }
