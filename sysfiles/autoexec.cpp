@@ -1,11 +1,11 @@
 // The AUTOEXEC.BAT phase.
 #include "sysfiles/autoexec.h"
 
-#include "product/messages.h"
-#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "resources/resource.h"
 #include "sysfiles/line_file_change.h"
 

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "product/messages.h"
-#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "sysfiles/bde_config.h"

@@ -7,11 +7,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "product/messages.h"
-#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "resources/resource.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "product/messages.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
+#include "product/fonts_folder.h"
+#include "product/messages.h"
 #include "resources/resource.h"
 #include "selection/special_keys.h"
-#include "product/fonts_folder.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The grid control's INI files.
 #include "sysfiles/grid_ini.h"
 
-#include "product/messages.h"
-#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "resources/resource.h"
 #include "selection/special_keys.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "product/messages.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
+#include "product/messages.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 
