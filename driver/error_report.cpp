@@ -1,15 +1,15 @@
 // The script error handler's report: the log lines, the box or the
 // administrator status; and the shut-down that ends every run.
+#include "driver/ctl3d.h"
 #include "driver/error_report.h"
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
-#include "selection/ctl3d.h"
 #include "driver/sequence.h"
 #include "uninstall/install_record.h"
 

@@ -2,18 +2,18 @@
 // the 3-D control library and the registry library; then the chosen mode.
 #include <windows.h>
 
+#include "driver/ctl3d.h"
 #include "driver/completion.h"
 #include "driver/error_report.h"
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "driver/sequence.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
-#include "selection/ctl3d.h"
 #include "uninstall/uninstaller.h"
 
 namespace {

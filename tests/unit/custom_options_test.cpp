@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"
+#include "selection/option_list.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
+#include "selection/section_warnings.h"
+#include "selection/space_check.h"
 #include "tests/unit/selection_dialog_support.h"
 
 using namespace selection_test;
