@@ -126,6 +126,22 @@ const char* DataStart(const char* start, const char* end, InfText* key) {
     return start;
 }
 
+// The first line end ("\n") or end-of-file mark at or after p; end when
+// there is none. Looks at four bytes at a time: "\n" (0x0a) and the mark
+// (0x1a) are the two bytes that read 0x1a with bit 4 set.
+const char* FindLineEndOrMark(const char* p, const char* end) {
+    auto isStop = [](char c) { return (static_cast<unsigned char>(c) | 0x10) == 0x1a; };
+    while (end - p >= 4) {
+        uint32_t word;
+        memcpy(&word, p, sizeof word);
+        uint32_t x = (word | 0x10101010u) ^ 0x1a1a1a1au;
+        if ((x - 0x01010101u) & ~x & 0x80808080u) break;  // a byte of x is 0
+        p += 4;
+    }
+    while (p < end && !isStop(*p)) ++p;
+    return p;
+}
+
 // The table slot where probing for `hash` starts.
 size_t HomeSlot(uint32_t hash, size_t slots) { return (hash * 0x9e3779b1u) >> 7 & (slots - 1); }
 
@@ -284,16 +300,23 @@ public:
         for (int c = 0; c < 256; ++c) lead_[c] = IsDBCSLeadByte(static_cast<BYTE>(c)) != 0;
     }
 
+    // A DOS end-of-file mark, where there is one, ends the text: size_ is
+    // cut there.
     void Run() {
         const char* text = inf_.text_.get();
-        const uint32_t size = inf_.size_;
+        uint32_t size = inf_.size_;
         uint32_t position = 0;
         while (position < size) {
             const char* begin = text + position;
-            const char* newline = static_cast<const char*>(memchr(begin, '\n', size - position));
-            const char* lineEnd = newline ? newline : text + size;
-            uint32_t next = newline ? static_cast<uint32_t>(newline + 1 - text) : size;
-            bool cutByMark = newline == nullptr && inf_.endsAtMark_;
+            const char* lineEnd = FindLineEndOrMark(begin, text + size);
+            bool cutByMark = lineEnd < text + size && *lineEnd == kEndOfFileMark;
+            if (cutByMark) {
+                size = static_cast<uint32_t>(lineEnd - text);
+                inf_.size_ = size;
+                inf_.endsAtMark_ = true;
+            }
+            uint32_t next = lineEnd < text + size ? static_cast<uint32_t>(lineEnd + 1 - text) : size;
+            // A line cut by the end-of-file mark keeps what stands before it.
             if (!cutByMark && lineEnd > begin && lineEnd[-1] == '\r') --lineEnd;
 
             const char* start = begin;
@@ -418,10 +441,6 @@ std::shared_ptr<const InfFile> InfFile::Read(LPCSTR path) {
     if (!ok) return nullptr;
     inf->text_[got] = '\0';
     inf->size_ = got;
-    if (const void* mark = memchr(inf->text_.get(), kEndOfFileMark, got)) {
-        inf->size_ = static_cast<uint32_t>(static_cast<const char*>(mark) - inf->text_.get());
-        inf->endsAtMark_ = true;
-    }
     Builder(inf.get()).Run();
     return inf;
 }
