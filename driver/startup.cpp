@@ -208,8 +208,12 @@ void RunInstallationMode() {
         RunConfigurationPrograms();
         unattended::SetPhase("INI and registry updates");
         UpdateIniFiles(NetworkDirectory());
-        // AUTOEXEC.BAT, fonts and the program group join here as they land.
-        unattended::SetPhase("AUTOEXEC.BAT, fonts and program group");
+        unattended::SetPhase("AUTOEXEC.BAT");
+        RunAutoexecPhase();
+        unattended::SetPhase("Fonts");
+        RunFontPhase();
+        // The program group joins here as it lands.
+        unattended::SetPhase("Program group and notices");
         ShowODBCNotice();
         SetCompletionFlag();
     }

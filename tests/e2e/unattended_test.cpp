@@ -156,7 +156,7 @@ const ExitCase kExitCases[] = {
      "Error", "Options dialogs", "answer file: no answer for dialog 300"},
     {"StrictWithoutABoxAnswer",
      [] { return AnswerFile().Dialog(750, "click 1").Dialog(300, "click 1").Dialog(375, "click 1").Dialog(400, "click 1"); },
-     "/SILENT /STRICT /EXITCODES", 1603, "Error", "AUTOEXEC.BAT, fonts and program group",
+     "/SILENT /STRICT /EXITCODES", 1603, "Error", "Program group and notices",
      "answer file: no answer for box \"ODBC was installed.  We recommend that you run ODBC Administrator to correctly "
      "configure your system.\""},
     {"CancelledWithoutTheSwitch", [] { return AnswerFile().ExitFromOptionsDialog(); }, "/SILENT", 0, "Cancel",
