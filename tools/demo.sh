@@ -104,6 +104,11 @@ run reg add 'HKCU\Software\Microsoft\Developer\Build System\Components\Platforms
 listing >"$demo_dir/files-before.txt"
 export_registry before
 
+# The replay's workstation: this one as it stands before setup runs.
+replay_ws=$build/demo-replay
+rm -rf "$replay_ws"
+cp -a "$ws" "$replay_ws"
+
 section "Running setup.exe"
 started=$(date +%s)
 status=0
@@ -207,21 +212,12 @@ if [ -f "$record" ]; then tr -d '\r' <"$record" | indent; else echo "  (no insta
 section "Recorded answers (C:\\demo\\recorded.ini, /RECORD=)"
 tr -d '\r' <"$demo_dir/recorded.ini" | indent
 
-section "Silent replay in a fresh workstation (/SILENT /EXITCODES /ANSWERS=recorded.ini)"
-replay_ws=$build/demo-replay
-"$root/tools/wine-run" --keep "$replay_ws" cmd /c exit
+section "Silent replay in a second workstation, the first as it was before setup (/SILENT /EXITCODES /ANSWERS=recorded.ini)"
 replay_c=$replay_ws/prefix/drive_c
-cp -a "$drive_c/RAVELIN" "$replay_c/RAVELIN"
-printf '@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n' >"$replay_c/AUTOEXEC.BAT"
-mkdir -p "$replay_c/demo"
 cp "$demo_dir/recorded.ini" "$replay_c/demo/recorded.ini"
 (cd "$replay_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o -path ./windows/temp -prune -o \
    -printf '%y %s %T@ %P\n' | sort -k4) >"$demo_dir/replay-before.txt"
 replay_run() { "$root/tools/wine-run" --in "$replay_ws" "$@"; }
-# Prepared as the first workstation was (Developer Studio's lists).
-replay_run reg add 'HKCU\Software\Microsoft\Developer\Tools' /v NumTools /t REG_DWORD /d 0 /f >/dev/null
-replay_run reg add 'HKCU\Software\Microsoft\Developer\Build System\Components\Platforms\Win32 (x86)\Directories' \
-  /v 'Library Dirs' /t REG_SZ /d 'C:\VC\lib' /f >/dev/null
 replay_run regedit /E 'C:\demo\replay-before-hklm.reg' HKEY_LOCAL_MACHINE
 replay_run regedit /E 'C:\demo\replay-before-hkcu.reg' HKEY_CURRENT_USER
 replay_status=0
