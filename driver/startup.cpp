@@ -126,6 +126,11 @@ bool AnswerFileRefused() {
     std::string text = "The answer file " + switches.answerFile + " cannot be replayed; Setup changed nothing.\n\n";
     for (size_t i = 0; i < problems.size() && i < 10; ++i) text += problems[i] + "\n";
     if (IsAdminMode()) WriteAdministratorStatus("Error", problems.front().c_str());
+    std::string logText = "Error:  " + text;
+    for (size_t at = logText.find('\n'); at != std::string::npos; at = logText.find('\n', at + 2)) {
+        logText.replace(at, 1, "\r\n");
+    }
+    unattended::WriteToLogSwitchFile(logText);
     DoMsgBox(text.c_str(), "Setup Error", MB_OK | MB_ICONSTOP);
     return true;
 }

@@ -223,6 +223,17 @@ void RemoveSilentHook() {
     g_silentHook = nullptr;
 }
 
+void WriteToLogSwitchFile(const std::string& text) {
+    if (g_switches.logFile.empty()) return;
+    MakeParentDirectories(g_switches.logFile);
+    HANDLE file = CreateFileA(g_switches.logFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 bool MakeParentDirectories(const std::string& filePath) {
     size_t cut = filePath.find_last_of("\\/");
     if (cut == std::string::npos || cut == 0) return true;

@@ -86,6 +86,10 @@ bool StopForUnanswered(const std::string& what);
 void InstallSilentHook();
 void RemoveSilentHook();
 
+// Writes a text to the /LOG= file alone (when there is one), for what
+// happens before the setup log is opened (a refused answer file).
+void WriteToLogSwitchFile(const std::string& text);
+
 // Makes the directories above a file's path that do not exist yet (for
 // /LOG= and /RECORD=). False when one cannot be made.
 bool MakeParentDirectories(const std::string& filePath);

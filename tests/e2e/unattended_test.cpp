@@ -109,9 +109,14 @@ TEST_P(BadAnswerFile, IsRefusedNamingTheEntryAndNothingChanges) {
     SampleServer server = SampleServer::LayOut();
     RemoveFile(StatusFile());
     FileSnapshot before = DriveC();
-    RunResult result = server.Setup().Answers(GetParam().file()).Arguments("/SILENT /ADMIN /EXITCODES").Run();
+    RunResult result =
+        server.Setup().Answers(GetParam().file()).Arguments("/SILENT /ADMIN /EXITCODES /LOG=C:\\e2e\\refused.log").Run();
     ASSERT_TRUE(result.finished) << result.Describe();
     EXPECT_EQ(result.exitCode, 1603u) << result.Describe();
+    // The log the switch names says why; no setup log was begun.
+    std::string log = ReadTextFile("C:\\e2e\\refused.log").value_or("");
+    EXPECT_NE(log.find(GetParam().refusal), std::string::npos) << log;
+    EXPECT_TRUE(result.log.empty()) << result.log;
 
     EXPECT_EQ(Result("Result"), "Error");
     EXPECT_EQ(Result("Refused").rfind(GetParam().refusal, 0), 0u) << Result("Refused");
