@@ -10,6 +10,7 @@
 #include "engine/answers.h"
 #include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
+#include "engine/utils.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ dialog_host::HostedDialog* g_shown = nullptr;
 int g_shownIndex = -1;
 
 DLGPROC ProcedureOf(HMODULE module, const std::string& name) {
-    return reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
+    return ProcAddress<DLGPROC>(module, name.c_str());
 }
 
 }  // namespace

@@ -70,14 +70,7 @@ BOOL CheckedOpenLogFile(LPCSTR path, int mode);
 BOOL CheckedCloseLogFile();
 BOOL CheckedWriteToLogFile(LPCSTR text);
 
-// --- pass-through forms that never run the handler ---------------------------
-
-HCURSOR PassShowWaitCursor();
-void PassResetCopyList();
-void PassSetGaugePosition(int x, int y);
-BOOL PassIsDirWritable(LPCSTR path);
-BOOL PassDirExists(LPCSTR path);
-LPSTR PassFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size);
+// The frame's caption becomes the title (never runs the handler).
 void SetFrameTitle(LPCSTR title);
 
 // --- dialog wait -------------------------------------------------------------

@@ -10,10 +10,10 @@
 #include "engine/inf_internal.h"
 #include "engine/text_out_internal.h"
 #include "engine/uninstall_data_internal.h"
+#include "engine/utils.h"
 
 using engine_internal::CopyOutcome;
 using engine_internal::InfLine;
-using engine_internal::JoinDirectory;
 
 namespace {
 

@@ -49,4 +49,4 @@ void ExitSetup() {
     EndProcess();
 }
 
-void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", 16); }
+void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", MB_OK | MB_ICONSTOP); }

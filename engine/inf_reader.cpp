@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/inf_internal.h"
 #include "engine/text_out_internal.h"
+#include "engine/utils.h"
 
 using engine_internal::CopyTextOut;
 using engine_internal::FoldCase;
@@ -39,17 +40,9 @@ InfData& Inf() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 // A trimmed field loses one pair of enclosing double quotes.
 std::string Unquote(const std::string& field) {
-    std::string text = Trim(field);
+    std::string text = TrimBlanks(field);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
     return text;
 }
@@ -62,7 +55,7 @@ std::string HeaderName(const std::string& line, size_t open) {
     const char* p = begin;
     while (*p && *p != ']') p = CharNextA(p);
     std::string name(begin, p - begin);
-    return *p == ']' ? name : Trim(name);
+    return *p == ']' ? name : TrimBlanks(name);
 }
 
 }  // namespace
@@ -93,7 +86,7 @@ bool ParseInfDataLine(const std::string& line, InfLine* out) {
     } else {
         size_t stop = line.find_first_of("=,\"", start);
         if (stop != std::string::npos && line[stop] == '=') {
-            out->key = Trim(line.substr(start, stop - start));
+            out->key = TrimBlanks(line.substr(start, stop - start));
             dataStart = stop + 1;
         }
     }

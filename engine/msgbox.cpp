@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/window_text_internal.h"
 #include "engine/answers.h"
 #include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
+#include "engine/window_text_internal.h"
+
+using engine_internal::HasClass;
 
 namespace {
 
@@ -42,12 +44,6 @@ HHOOK g_hook = nullptr;
 std::vector<BoxRecord*> g_openBoxes;
 UINT g_expectedFlags = 0;
 bool g_haveExpectedFlags = false;
-
-bool HasClass(HWND window, const char* name) {
-    char className[32] = "";
-    GetClassNameA(window, className, sizeof className);
-    return lstrcmpiA(className, name) == 0;
-}
 
 // A message box is a dialog whose text is the static with id 65535 and
 // which holds nothing but statics (text, icon) and the buttons a box can
@@ -320,7 +316,7 @@ int EercErrorHandler(int grc, int /*mode*/, LPCSTR operation, LPCSTR extra1, LPC
         if (extra && *extra) text += std::string(": ") + extra;
     }
     text += " (error " + std::to_string(grc) + ").";
-    FWriteToLogFile(("Error:  " + text).c_str(), 1);
+    FWriteToLogFile(("Error:  " + text).c_str(), kLogLineEnd);
     DoMsgBox(text.c_str(), "Setup Error", MB_OK | MB_ICONSTOP);
     return 0;
 }

@@ -40,15 +40,4 @@ inline std::string FoldCase(LPCSTR name) {
     return key;
 }
 
-// A path joined from a directory and a name: a backslash goes between them
-// unless the directory is empty or already ends with one.
-inline std::string JoinDirectory(LPCSTR directory, const std::string& name) {
-    std::string path = directory ? directory : "";
-    if (!path.empty()) {
-        LPCSTR last = CharPrevA(path.c_str(), path.c_str() + path.size());
-        if (*last != '\\' || last != path.c_str() + path.size() - 1) path += '\\';
-    }
-    return path + name;
-}
-
 }  // namespace engine_internal

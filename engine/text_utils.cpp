@@ -89,6 +89,13 @@ LPCSTR ConcatToShared(LPCSTR first, LPCSTR second) {
     return shared;
 }
 
+std::string TrimBlanks(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::string();
+    size_t end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
+}
+
 unsigned ParseDecimal(LPCSTR text) {
     if (text == nullptr) return 0;
     while (*text == ' ' || *text == '\t') ++text;

@@ -16,6 +16,7 @@
 #include "engine/program_groups_internal.h"
 #include "engine/text_out_internal.h"
 #include "engine/uninstall_data_internal.h"
+#include "engine/utils.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>&
 }
 
 std::string InProgramsFolder(const std::string& programs, const std::string& name) {
-    return engine_internal::JoinDirectory(programs.c_str(), name);
+    return JoinDirectory(programs.c_str(), name);
 }
 
 }  // namespace

@@ -10,18 +10,30 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <string>
 #include <vector>
+
+#include "engine/limits.h"
 
 // Sizes of the shared result buffers, terminator included.
 enum : int {
-    kJoinPathBufferSize = 260,
-    kConcatBufferSize = 511,
-    kStartupDirectoryBufferSize = 255,
+    kJoinPathBufferSize = kPathBufferSize,
+    kConcatBufferSize = kMessageBufferSize - 1,
+    kStartupDirectoryBufferSize = kShortTextBufferSize,
 };
 
-// The directory, a backslash unless the directory is empty or ends with one
-// or the name is empty, then the name. Null arguments count as empty. The
-// result lies in a shared 260-character buffer valid until the next call.
+// True when the text's last character is a backslash (never the trail byte
+// of a double-byte character). False for a null or empty text.
+bool EndsWithBackslash(LPCSTR text);
+
+// The directory, a backslash unless the directory is empty or already ends
+// with one, then the name (also an empty one). A null directory counts as
+// empty.
+std::string JoinDirectory(LPCSTR directory, const std::string& name);
+// JoinDirectory, but an empty name adds nothing (not even the backslash).
+// Null arguments count as empty. The result lies in a shared 260-character
+// buffer valid until the next call (cut at the last whole character that
+// fits).
 LPCSTR JoinPath(LPCSTR directory, LPCSTR name);
 // first followed by second in a shared 511-character buffer valid until the
 // next call.
@@ -73,11 +85,23 @@ bool IsUsableNetworkDirectory(LPCSTR path);
 // yields 4294967295.
 unsigned ParseDecimal(LPCSTR text);
 
+// The text without its leading and trailing blanks and tabs.
+std::string TrimBlanks(const std::string& text);
+
 // The 1-based character position of the first match of pattern (compared byte
 // for byte, case matters) at or after character position start; 0 when there
 // is none, when start is below 1 or when start lies beyond the last character
 // of text. An empty pattern matches at start itself.
 int FindTextFrom(int start, LPCSTR text, LPCSTR pattern);
+
+// The exported function `name` of the module as a pointer of type Function;
+// null when the module does not export it.
+template <typename Function>
+Function ProcAddress(HMODULE module, LPCSTR name) {
+    // Through void (*)(void), the one function type that converts to any
+    // other without a warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
+}
 
 // GetVersionExA (structure size 148): platform 1, respectively 2. False when
 // the call fails.

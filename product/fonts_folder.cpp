@@ -2,8 +2,6 @@
 // the Windows directory.
 #include "product/fonts_folder.h"
 
-#include <cstring>
-
 #include "product/state.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
@@ -11,11 +9,6 @@
 namespace {
 
 const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-bool EndsWithBackslash(LPCSTR text) {
-    size_t length = strlen(text);
-    return length > 0 && *CharPrevA(text, text + length) == '\\';
-}
 
 }  // namespace
 

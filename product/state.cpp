@@ -13,10 +13,10 @@ struct DriverState {
     char systemDirectoryForClasses[MAX_PATH] = "";
     char productWindowsDirectory[MAX_PATH] = "";
     char networkDirectory[MAX_PATH] = "";
-    char logPath[261] = "";
+    char logPath[kLongPathBufferSize] = "";
     char dialogModule[MAX_PATH] = "";
     char billboardModule[MAX_PATH] = "";
-    char setupMode[255] = "";
+    char setupMode[kShortTextBufferSize] = "";
     bool completion = false;
     bool autoexecChanged = false;
     bool copyPassed = false;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kDirectorySize = 261;
+constexpr int kDirectorySize = kLongPathBufferSize;
 
 struct ClassName {
     const char* name;
@@ -171,11 +171,6 @@ void BdeProgramNow(LPSTR out) {
 }
 void BdeConfigNow(LPSTR out) {
     Cached(g_run.haveBdeConfig, g_run.bdeConfig, [](LPSTR o) { ReadSymbol("BDECONFDIR", o); }, out);
-}
-
-bool EndsWithBackslash(LPCSTR text) {
-    size_t length = strlen(text);
-    return length > 0 && *CharPrevA(text, text + length) == '\\';
 }
 
 // directory, a backslash unless it is empty or has one, then name. False

@@ -236,7 +236,7 @@ void ReadSectionDescriptions(SectionNode* root, LPCSTR settingsFile) {
     if (root == nullptr) return;
     std::vector<char> names = ProfileKeyNames("Description", settingsFile);
     for (const char* key = names.data(); *key != '\0'; key += strlen(key) + 1) {
-        char value[256] = "";
+        char value[kTextBufferSize] = "";
         GetPrivateProfileStringA("Description", key, "", value, sizeof value, settingsFile);
         if (value[0] == '\0') continue;
         SectionNode* node = FindSection(root, key);
@@ -264,9 +264,9 @@ int WINAPI MakeSectionList(LPCSTR infPath) {
         ReadInf(reader, builder);
     }
 
-    char source[261] = "";
+    char source[kLongPathBufferSize] = "";
     CbGetSymbolValue("STF_SRCDIR", source, sizeof source);
-    char settingsFile[MAX_PATH + 16];
+    char settingsFile[kDirectoryFileBufferSize];
     SettingsFilePath(source, settingsFile, sizeof settingsFile);
     ReadSectionDescriptions(root, settingsFile);
 

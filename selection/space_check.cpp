@@ -40,7 +40,7 @@ void LogSelectedSections(const SectionNode* node, int depth) {
     if (!node) return;
     for (const SectionNode* child = node->firstChild; child; child = child->nextSibling) {
         if (child->installableChildren == 0 || child->state == BST_UNCHECKED) continue;
-        char line[512] = "";
+        char line[kMessageBufferSize] = "";
         for (int i = 0; i < depth; ++i) AppendBounded(line, sizeof line, "    ");
         AppendBounded(line, sizeof line, child->name);
         WriteSetupLog(line);

@@ -45,11 +45,11 @@ void FinishInstallRecord() {
         // the copy phase was passed: a failure of the log copy must not cost
         // it. The record writer then also lists the log copy under "Files".
 
-        if (IsExistingFile(LogPath(), 0)) {
-            char logCopy[MAX_PATH + 16];
+        if (IsExistingFile(LogPath(), kFileExists)) {
+            char logCopy[kDirectoryFileBufferSize];
             CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
-            CheckedCopyOneFile(LogPath(), logCopy, 2, 1);
-            CheckedRemoveFile(LogPath(), 0);
+            CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
+            CheckedRemoveFile(LogPath(), kRemoveFilePlain);
         }
     }
     ExitSetup();
