@@ -8,8 +8,9 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
 #include "resources/resource.h"
 #include "uninstall/install_record.h"
 

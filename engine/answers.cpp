@@ -1,6 +1,6 @@
 // The answer file, the matching of boxes and dialogs to its entries, and the
-// run trace. The hook that applies the answers to boxes lives with the boxes
-// (msgbox.cpp); the dialog actions run in dialog_answers.cpp.
+// run trace. The hook that applies the answers to boxes is box_hook.cpp; the
+// dialog actions run in dialog_answers.cpp.
 #include "engine/answers.h"
 
 #include <windows.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/detection_internal.h"
-#include "engine/utils.h"
+#include "engine/engine_private.h"
+#include "engine/text.h"
 
 namespace answers {
 namespace {

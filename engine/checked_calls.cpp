@@ -3,6 +3,8 @@
 // fit the caller's buffer end setup too, never returning a cut text.
 #include "engine/checked.h"
 
+#include "engine/error_handler.h"
+
 namespace {
 
 [[noreturn]] void Fail() { ErrorHandler(kErrorSystem); }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/bounded_file_internal.h"
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/text_out_internal.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
 
 using engine_internal::CopyTextOut;
 

@@ -10,8 +10,7 @@
 // dialog's end.
 #include <windows.h>
 
-#include "engine/dialog_answers_internal.h"
-#include "engine/dialog_host_internal.h"
+#include "engine/engine_private.h"
 #include "engine/answers.h"
 
 namespace dialog_host {

@@ -8,10 +8,9 @@
 
 #include <vector>
 
-#include "engine/dialog_answers_internal.h"
-#include "engine/dialog_host_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/platform.h"
 
 namespace {
 

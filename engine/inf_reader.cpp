@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "engine/inf_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 
 using engine_internal::CopyTextOut;
 using engine_internal::FoldCase;

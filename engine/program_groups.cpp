@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/file_changes_internal.h"
-#include "engine/program_groups_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/uninstall_data_internal.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // by the engine under the operation's name and then ends setup.
 #include "engine/registry.h"
 
-#include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/platform.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
+#include "engine/engine_private.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include "product/state.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 
 namespace {
 

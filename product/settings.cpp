@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/ini_keys.h"
+#include "engine/text.h"
 
 namespace {
 

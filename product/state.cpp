@@ -2,7 +2,8 @@
 #include "product/state.h"
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 
 namespace {
 

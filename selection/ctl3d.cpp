@@ -2,7 +2,8 @@
 // entries) the dialogs simply use plain controls.
 #include "selection/ctl3d.h"
 
-#include "engine/utils.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 
 namespace {
 

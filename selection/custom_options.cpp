@@ -4,7 +4,7 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "selection/disk_space.h"

@@ -2,7 +2,7 @@
 #include "selection/dialog_utils.h"
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 
 void CenterDialog(HWND window) {
     RECT desktop;

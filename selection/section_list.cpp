@@ -10,7 +10,7 @@
 #include "product/messages.h"
 #include "product/settings.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/ini_keys.h"
 #include "resources/resource.h"
 #include "selection/ansi_chars.h"
 #include "selection/inf_pieces.h"

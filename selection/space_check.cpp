@@ -1,7 +1,8 @@
 // The Continue check of dialog 300 and the log of the chosen sections.
 #include "product/messages.h"
 #include "product/state.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"

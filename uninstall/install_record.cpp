@@ -4,8 +4,10 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 
 namespace {

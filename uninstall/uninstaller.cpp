@@ -3,7 +3,7 @@
 
 #include "product/messages.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
 #include "resources/resource.h"
 
 bool IsInstallRecord(LPCSTR recordPath) {

@@ -9,7 +9,7 @@
 
 #include "engine/answers.h"
 #include "engine/engine.h"
-#include "engine/frame_internal.h"
+#include "engine/engine_private.h"
 
 namespace {
 

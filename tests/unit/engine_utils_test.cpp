@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/utils.h"
+#include "engine/engine.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 #include "tests/unit/run_end_observer.h"
 
 namespace {

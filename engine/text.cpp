@@ -1,7 +1,7 @@
 // Text utilities: the shared concatenation buffer, decimal parsing, searching
 // by character position and the bounded copy, append and format helpers that
 // every fixed-size buffer of the program is filled with.
-#include "engine/utils.h"
+#include "engine/text.h"
 
 #include <climits>
 #include <cstdio>

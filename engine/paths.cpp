@@ -1,8 +1,11 @@
 // Path utilities: joining, trailing backslashes, the parent directory, the
 // Windows directory with its drive, existence and directory-name checks, and
 // the start-up directory that the driver keeps here.
-#include "engine/checked.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+
+#include "engine/engine.h"
+#include "engine/error_handler.h"
+#include "engine/text.h"
 
 #include <cstring>
 #include <string>
