@@ -14,6 +14,7 @@
 #include "selection/billboard_list.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
 

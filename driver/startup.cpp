@@ -2,6 +2,7 @@
 // the 3-D control library and the registry library; then the chosen mode.
 #include <windows.h>
 
+#include "driver/ctl3d.h"
 #include "driver/completion.h"
 #include "driver/error_report.h"
 #include "product/messages.h"
@@ -16,7 +17,6 @@
 #include "engine/platform.h"
 #include "engine/text.h"
 #include "resources/resource.h"
-#include "selection/ctl3d.h"
 #include "uninstall/uninstaller.h"
 
 namespace {
