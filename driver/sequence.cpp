@@ -10,6 +10,12 @@
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/text.h"
+#include "registration/access_extensions.h"
+#include "registration/developer_tools.h"
+#include "registration/document_types.h"
+#include "registration/mail_extension.h"
+#include "registration/odbc_config.h"
+#include "registration/ole_registration.h"
 #include "resources/resource.h"
 #include "selection/billboard_list.h"
 #include "selection/custom_options.h"
@@ -17,6 +23,11 @@
 #include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "sysfiles/autoexec.h"
+#include "sysfiles/bde_config.h"
+#include "sysfiles/bde_location.h"
+#include "sysfiles/dist_ini_merge.h"
+#include "sysfiles/fonts.h"
 
 namespace {
 
@@ -52,12 +63,12 @@ void InitializeSetup() {
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
     LogSetupMessage(MSG_SOURCE_DIRECTORY, source);
 
-    char network[kPathBufferSize];
+    char network[MAX_PATH];
     ParentDirectory(source, network);
     SetNetworkDirectory(network);
     LogSetupMessage(MSG_NETWORK_DIRECTORY, NetworkDirectory());
 
-    // The database engine's default location joins here with its subsystem.
+    SetDefaultBDELocation();
     ReadInfFile();
 }
 
@@ -135,7 +146,15 @@ void RunOptionsDialogs() {
 }
 
 void RunBDELocationDialog() {
-    // The database engine location dialog joins here with its subsystem.
+    while (SpecialKeyState("BDE")) {
+        ShowDialogAndWait(DialogModuleName(), IDD_BDE_LOCATION, "BDELocationDlgProc", 0, "", g_event, sizeof g_event);
+        if (EventIs("EXIT")) {
+            ConfirmExit();
+            continue;
+        }
+        CloseDialogs(1);
+        return;
+    }
 }
 
 void CopySetupFiles() {
@@ -163,18 +182,40 @@ void CopySetupFiles() {
 void RunConfigurationPrograms() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_CONFIG_PROGRAMS);
-    // The control and library registrations and the developer-tool and
-    // mail-client integration join here with their subsystems.
+    if (SpecialKeyState("OCX")) RegisterReportControl();
+    for (LPCSTR library : kDataAccessLibraries) RegisterSharedLibrary(library);
+
+    char path[MAX_PATH];
+    CopyBounded(path, sizeof path, JoinPath(ProductWindowsDirectory(), "rvext32.dll"));
+    if (IsExistingFile(path, kFileExists)) {
+        char name[kTextBufferSize];
+        FormatSetupMessage(name, sizeof name, MSG_EXTENSIONS_NAME);
+        RegisterMailExtension(name, path);
+    }
+    CopyBounded(path, sizeof path, JoinPath(NetworkDirectory(), "rvw32.exe"));
+    if (IsExistingFile(path, kFileExists)) AddDeveloperStudioTool(path);
+    if (IsExistingFile(JoinPath(NetworkDirectory(), "rvpe32m.lib"), kFileExists)) AddLibraryDirectory(NetworkDirectory());
 }
 
-void UpdateIniFiles(LPCSTR) {
+void UpdateIniFiles(LPCSTR networkDirectory) {
     HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_INI_UPDATE);
-    // Document types, the database engine, ODBC, the distribution INI and
-    // the database options join here with their subsystems.
+    RegisterProductDocumentTypes(networkDirectory);
     CheckedRestoreCursor(cursor);
+
+    WriteBDEIni();
+    RunODBCPhase();
+    MergeRVWDistIni();
+    SetAccessExtensions();
+    SetDatabaseDebugMode(true);
 }
+
+void RunAutoexecPhase() {
+    if (UpdateAutoexecBat(ConfirmExit)) SetAutoexecChangedFlag();
+}
+
+void RunFontPhase() { AddBarCodeFonts(); }
 
 void ShowODBCNotice() {
     if (!SpecialKeyState("ODBC")) return;

@@ -2,9 +2,10 @@
 // engine/ includes this header but the engine's own tests; the program
 // reaches the engine through engine.h and the public headers beside it.
 //
-// One section a topic, each named with the file that holds its code. The
-// INF reader's view of the open INF (inf_internal.h) and the bounded file
-// reader (bounded_file_internal.h) keep headers of their own; see there.
+// One section a topic, each named with the file that holds its code. Two
+// topics that are each a whole class keep headers of their own: the INF in
+// memory with its index (inf_internal.h) and the bounded file reader
+// (bounded_file_internal.h).
 #pragma once
 
 #include <windows.h>
