@@ -1,6 +1,6 @@
 // The recorder (/RECORD=<file>): the boxes and dialog showings of an
 // interactive run written down as an answer file that replays it.
-#include "engine/recorder_internal.h"
+#include "engine/engine_private.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/answers.h"
 #include "engine/unattended.h"
-#include "engine/window_text_internal.h"
+
 
 namespace recorder {
 namespace {

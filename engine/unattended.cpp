@@ -9,6 +9,7 @@
 
 #include "engine/answers.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
 
 namespace unattended {

@@ -2,8 +2,9 @@
 #include "product/state.h"
 
 #include "engine/engine.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "engine/unattended.h"
-#include "engine/utils.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ struct DriverState {
     char systemDirectoryForClasses[MAX_PATH] = "";
     char productWindowsDirectory[MAX_PATH] = "";
     char networkDirectory[MAX_PATH] = "";
-    char logPath[261] = "";
+    char logPath[kLongPathBufferSize] = "";
     char dialogModule[MAX_PATH] = "";
     char billboardModule[MAX_PATH] = "";
-    char setupMode[255] = "";
+    char setupMode[kShortTextBufferSize] = "";
     bool completion = false;
     bool autoexecChanged = false;
     bool copyPassed = false;

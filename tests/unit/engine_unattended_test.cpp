@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/command_line_internal.h"
-#include "engine/recorder_internal.h"
+
+#include "engine/engine_private.h"
 #include "engine/unattended.h"
 
 namespace {
