@@ -22,7 +22,9 @@
 //   Operation=<the failing operation>   WindowsError=<its GetLastError()>
 //   RestartNeeded=0 | 1
 //   Record=<the install record's path>  Log=<the setup log's path>
-//   Answers=<the answer file>           Refused=<entry and why> (a refused file)
+//   Answers=<the answer file>           Recording=<the /RECORD= file>
+//   Refused=<the first entry that cannot be replayed, and why>
+// Record and Log are written only when the file exists at the end.
 #pragma once
 
 #include <string>
