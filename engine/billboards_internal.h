@@ -25,5 +25,7 @@ void Close();
 
 // The template id of the billboard shown; 0 for none.
 int ShownTemplate();
+// The billboard's dialog window; null for none.
+HWND ShownWindow();
 
 }  // namespace billboards

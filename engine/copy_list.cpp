@@ -1,6 +1,8 @@
 // The copy list: files of INF sections queued with their source and target
 // directories, then copied in the order they were added.
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/copy_progress_internal.h"
@@ -29,6 +31,7 @@ struct CopyEntry {
 
 struct CopyListData {
     std::vector<CopyEntry> entries;
+    std::unordered_set<std::string> targets;  // upper-cased target paths
     int gaugeX = 0;
     int gaugeY = 0;
     int sizeCheckMode = 0;
@@ -39,28 +42,57 @@ CopyListData& CopyList() {
     return data;
 }
 
-void SilentBegin(DWORDLONG) {}
-bool SilentStep(LPCSTR, DWORDLONG) { return true; }
+std::string Folded(std::string text) {
+    if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
 
 CopyProgressHooks& Progress() {
-    static CopyProgressHooks hooks = {SilentBegin, SilentStep};
+    static CopyProgressHooks hooks = copy_gauge::Hooks();
     return hooks;
 }
 
 void Add(const InfLine& line, LPCSTR source, LPCSTR target) {
     if (line.fields.size() <= kFileNameField || line.fields[kFileNameField].empty()) return;
     CopyList().entries.push_back({source ? source : "", target ? target : "", line.fields[kFileNameField]});
+    CopyList().targets.insert(Folded(JoinDirectory(target ? target : "", line.fields[kFileNameField])));
 }
 
-// The file's size; 0 when it cannot be found.
-DWORDLONG FileBytes(const std::string& path) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(path.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    FindClose(search);
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
-    return (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
+// The sizes of the files of source directories, each directory read once
+// (one enumeration rather than one search per file).
+class SourceSizes {
+public:
+    DWORDLONG Of(const std::string& directory, const std::string& file) {
+        std::string key = Folded(directory);
+        auto known = directories_.find(key);
+        if (known == directories_.end()) known = directories_.emplace(key, Read(directory)).first;
+        auto size = known->second.find(Folded(file));
+        if (size != known->second.end()) return size->second;
+        // A name with a directory part, or one the listing spells otherwise.
+        return SizeOf(JoinDirectory(directory.c_str(), file));
+    }
+
+private:
+    static std::unordered_map<std::string, DWORDLONG> Read(const std::string& directory) {
+        std::unordered_map<std::string, DWORDLONG> sizes;
+        WIN32_FIND_DATAA data;
+        HANDLE search = FindFirstFileA(JoinDirectory(directory.c_str(), "*").c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) return sizes;
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            sizes[Folded(data.cFileName)] = (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        } while (FindNextFileA(search, &data));
+        FindClose(search);
+        return sizes;
+    }
+    static DWORDLONG SizeOf(const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+        return (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    std::unordered_map<std::string, std::unordered_map<std::string, DWORDLONG>> directories_;
+};
 
 // What the user chose when a file could not be copied.
 int AskAboutFailure(CopyOutcome outcome, const std::string& source, const std::string& target) {
@@ -68,6 +100,22 @@ int AskAboutFailure(CopyOutcome outcome, const std::string& source, const std::s
                            ? "Setup cannot find the file " + source + "."
                            : "Setup cannot copy the file " + source + " to " + target + ".";
     return DoMsgBox(text.c_str(), kErrorCaption, kErrorFlags);
+}
+
+// The copy of one file tells the gauge how far the whole copy is.
+struct FileProgress {
+    const CopyProgressHooks* hooks;
+    LPCSTR file;
+    DWORDLONG doneBefore;
+};
+
+bool ReportBytes(DWORDLONG copied, void* context) {
+    const FileProgress* file = static_cast<const FileProgress*>(context);
+    return !file->hooks->progress || file->hooks->progress(file->file, file->doneBefore + copied);
+}
+
+void Log(const std::string& line) {
+    FWriteToLogFile(line.c_str(), 1);  // a closed log takes nothing
 }
 
 }  // namespace
@@ -79,8 +127,7 @@ void ResetCopyListData() { CopyList() = CopyListData(); }
 }  // namespace engine_internal
 
 void SetCopyProgressHooks(const CopyProgressHooks* hooks) {
-    Progress().begin = hooks && hooks->begin ? hooks->begin : SilentBegin;
-    Progress().step = hooks && hooks->step ? hooks->step : SilentStep;
+    Progress() = hooks ? *hooks : copy_gauge::Hooks();
 }
 
 void GaugePosition(int* x, int* y) {
@@ -90,7 +137,14 @@ void GaugePosition(int* x, int* y) {
 
 int SizeCheckMode() { return CopyList().sizeCheckMode; }
 
-void ResetCopyList() { CopyList().entries.clear(); }
+void ResetCopyList() {
+    CopyList().entries.clear();
+    CopyList().targets.clear();
+}
+
+BOOL FCopyListHasTarget(LPCSTR path) {
+    return path && path[0] && CopyList().targets.count(Folded(path)) ? TRUE : FALSE;
+}
 
 // Queues field 1 (the file name) of every line of the section. False when
 // no INF is open or the section is absent.
@@ -127,40 +181,61 @@ void ProSetPos(int x, int y) {
 // directories (recorded for uninstall). An existing target is replaced
 // unless it carries the same or a newer version. A file that is missing or
 // cannot be copied is asked about: Retry tries again, Ignore skips it, Abort
-// (or any other answer) ends the copy as failed.
+// (or any other answer) ends the copy as failed; the choice is logged.
 int GrcCopyFilesInCopyList(HINSTANCE) {
     // A copy of the list: a hook may not change what is being copied.
     std::vector<CopyEntry> entries = CopyList().entries;
     CopyProgressHooks progress = Progress();
 
+    SourceSizes sources;
     std::vector<DWORDLONG> sizes;
+    sizes.reserve(entries.size());
     DWORDLONG total = 0;
     for (const CopyEntry& entry : entries) {
-        sizes.push_back(FileBytes(JoinDirectory(entry.sourceDirectory.c_str(), entry.file)));
+        sizes.push_back(sources.Of(entry.sourceDirectory, entry.file));
         total += sizes.back();
     }
-    progress.begin(total);
+    if (progress.begin) progress.begin(total);
 
-    for (size_t i = 0; i < entries.size(); ++i) {
+    int result = grcOkay;
+    DWORDLONG done = 0;
+    for (size_t i = 0; i < entries.size() && result == grcOkay; ++i) {
         const CopyEntry& entry = entries[i];
         std::string source = JoinDirectory(entry.sourceDirectory.c_str(), entry.file);
         std::string target = JoinDirectory(entry.targetDirectory.c_str(), entry.file);
+        FileProgress file = {&progress, entry.file.c_str(), done};
         for (;;) {
             CopyOutcome outcome = CopyOutcome::kFailed;
             if (entry.targetDirectory.empty() ||
                 engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true)) {
-                outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true);
+                outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true, ReportBytes,
+                                                                &file);
             } else if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 outcome = CopyOutcome::kSourceMissing;
+            }
+            if (outcome == CopyOutcome::kCancelled) {
+                result = grcUserQuit;
+                break;
             }
             if (outcome == CopyOutcome::kCopied) engine_internal::RecordInstalledFile(target);
             if (outcome == CopyOutcome::kCopied || outcome == CopyOutcome::kKeptExisting) break;
             int choice = AskAboutFailure(outcome, source, target);
-            if (choice == IDRETRY) continue;
-            if (choice == IDIGNORE) break;
-            return grcCopyFailed;
+            if (choice == IDRETRY) {
+                Log("  Retry: " + target);
+                continue;
+            }
+            if (choice == IDIGNORE) {
+                Log("  Ignored, not copied: " + target);
+                break;
+            }
+            Log("  Aborted at: " + target);
+            result = grcCopyFailed;
+            break;
         }
-        if (!progress.step(entry.file.c_str(), sizes[i])) return grcUserQuit;
+        if (result != grcOkay) break;
+        done += sizes[i];
+        if (progress.step && !progress.step(entry.file.c_str(), sizes[i])) result = grcUserQuit;
     }
-    return grcOkay;
+    if (progress.end) progress.end();
+    return result;
 }

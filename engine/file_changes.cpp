@@ -110,11 +110,77 @@ bool SameContents(LPCSTR first, LPCSTR second) {
     return same;
 }
 
+const DWORD kCopyBlockSize = 1 << 20;
+long long g_writeBudget = -1;  // tests: bytes that may still be written; -1 for no limit
+
+// Writes the block, short of what the injected limit allows.
+bool WriteBlock(HANDLE file, const char* data, DWORD size) {
+    if (g_writeBudget >= 0) {
+        if (g_writeBudget < static_cast<long long>(size)) {
+            g_writeBudget = 0;
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        g_writeBudget -= size;
+    }
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+// A name for the copy in the target's directory that no file has yet; the
+// file is created (empty) so that no other copy takes the name.
+bool MakeTemporaryBeside(const std::string& target, std::string* temporary) {
+    std::string directory = ParentOf(target);
+    if (directory.empty()) directory = ".";
+    char name[MAX_PATH];
+    if (directory.size() + 14 >= sizeof name || !GetTempFileNameA(directory.c_str(), "~sc", 0, name)) return false;
+    *temporary = name;
+    return true;
+}
+
+// Copies the bytes of source into the temporary file, then gives it the
+// source's times. False on any failed read or write, or when stopped.
+engine_internal::CopyOutcome CopyBytes(HANDLE from, const std::string& temporary, engine_internal::CopyBytesFunction progress,
+                      void* context) {
+    HANDLE to = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+    if (to == INVALID_HANDLE_VALUE) return engine_internal::CopyOutcome::kFailed;
+    static std::vector<char> block(kCopyBlockSize);
+    DWORDLONG copied = 0;
+    engine_internal::CopyOutcome outcome = engine_internal::CopyOutcome::kCopied;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, block.data(), kCopyBlockSize, &got, nullptr)) {
+            outcome = engine_internal::CopyOutcome::kFailed;
+            break;
+        }
+        if (got == 0) break;
+        if (!WriteBlock(to, block.data(), got)) {
+            outcome = engine_internal::CopyOutcome::kFailed;
+            break;
+        }
+        copied += got;
+        if (progress && !progress(copied, context)) {
+            outcome = engine_internal::CopyOutcome::kCancelled;
+            break;
+        }
+    }
+    FILETIME created, accessed, written;
+    if (outcome == engine_internal::CopyOutcome::kCopied && GetFileTime(from, &created, &accessed, &written)) {
+        SetFileTime(to, &created, &accessed, &written);
+    }
+    if (!CloseHandle(to) && outcome == engine_internal::CopyOutcome::kCopied) outcome = engine_internal::CopyOutcome::kFailed;
+    return outcome;
+}
+
 }  // namespace
 
 namespace engine_internal {
 
-CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
+void FailCopyWritesAfterForTests(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
+
+CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, CopyBytesFunction progress,
+                                 void* context) {
     ForgetFreeSpace();
     DWORD sourceAttributes = engine_internal::PathAttributes(source);
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -136,7 +202,26 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
         }
         if (SameContents(source, target)) return CopyOutcome::kKeptExisting;
     }
-    return CopyFileA(source, target, FALSE) ? CopyOutcome::kCopied : CopyOutcome::kFailed;
+    HANDLE from = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (from == INVALID_HANDLE_VALUE) return CopyOutcome::kFailed;
+    std::string temporary;
+    if (!MakeTemporaryBeside(target, &temporary)) {
+        CloseHandle(from);
+        return CopyOutcome::kFailed;
+    }
+    CopyOutcome outcome = CopyBytes(from, temporary, progress, context);
+    CloseHandle(from);
+    if (outcome == CopyOutcome::kCopied &&
+        !MoveFileExA(temporary.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
+    }
+    if (outcome != CopyOutcome::kCopied) {
+        DeleteFileA(temporary.c_str());
+        return outcome;
+    }
+    SetFileAttributesA(target, sourceAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    return CopyOutcome::kCopied;
 }
 
 bool CreateDirectoryTree(LPCSTR path, bool record) {

@@ -115,7 +115,7 @@ void CopyListCancelled() {
     PassResetCopyList();
     FAddSectionKeyFileToCopyList("Files", "short", Files().directory.c_str(),
                                  (Files().directory + "target\\").c_str());
-    CopyProgressHooks cancel = {nullptr, CancelAtOnce};
+    CopyProgressHooks cancel = {nullptr, CancelAtOnce, nullptr, nullptr};
     SetCopyProgressHooks(&cancel);
     try {
         CheckedCopyFilesInCopyList();

@@ -8,10 +8,6 @@ namespace engine_internal {
 // The Programs folder without trailing backslash; empty when unknown.
 std::string ProgramsFolder();
 
-}  // namespace engine_internal
-
-namespace engine_internal {
-
 // A name of one file or folder, such as a group's folder in the Programs
 // folder or an item's title: not empty, no path separator or drive, not "."
 // or "..", and no character that a file name cannot hold.
