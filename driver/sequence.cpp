@@ -14,6 +14,7 @@
 #include "selection/disk_space.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "sysfiles/wait_dialog.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void RunBDELocationDialog() {
 void CopySetupFiles() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_FILE_COPY);
-    // The "Please Wait" backup of old files joins here with its subsystem.
+    ShowWaitDialog(MSG_BACKING_UP_OLD_FILES);  // the result does not matter
     PassSetGaugePosition(1, 175);
     BuildBillboardList(BillboardModuleName());
     SetSizeCheckMode(0);
@@ -144,7 +145,7 @@ void CopySetupFiles() {
     OpenSetupLog(LogPath(), 1);
 
     HCURSOR cursor = PassShowWaitCursor();
-    // The print engine join joins here with its subsystem.
+    if (SpecialKeyState("RVW")) ShowJoinDialog(SystemDirectory(), "rvpedll", "rvpe32.dll");
     CheckedRestoreCursor(cursor);
     LogSetupMessage(MSG_FILE_COPY_COMPLETE);
 }

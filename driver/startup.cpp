@@ -150,7 +150,8 @@ void RunInstallationMode() {
         CopySetupFiles();
         RunConfigurationPrograms();
         UpdateIniFiles(NetworkDirectory());
-        // AUTOEXEC.BAT, fonts and the program group join here as they land.
+        // AUTOEXEC.BAT and fonts join here as they land.
+        CreateProgramGroup();
         ShowODBCNotice();
         SetCompletionFlag();
     }
