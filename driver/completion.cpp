@@ -54,7 +54,7 @@ void AddProgramItem(LPCSTR group, LPCSTR directory, LPCSTR file, LPCSTR title, b
     if (!FDoesFileExist(path, 0)) return;
     char caption[256];
     if (tagged) {
-        FormatBounded(caption, sizeof caption, SetupMessage(MSG_32BIT_TITLE), title);
+        FormatSetupMessage(caption, sizeof caption, MSG_32BIT_TITLE, title);
     } else {
         CopyBounded(caption, sizeof caption, title);
     }

@@ -211,14 +211,18 @@ bool KeepGoing() {
 void Begin(DWORDLONG total) {
     g_gauge = GaugeState();
     g_gauge.total = total;
+    // No gauge before the frame shows (the start-up copy of the 3-D control
+    // library).
     HWND frame = HwndFrame();
-    if (frame) {
+    if (frame && IsWindowVisible(frame)) {
         INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
         g_gauge.window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), GaugeTemplate(), frame, GaugeProc, 0);
     }
     ShowProgress(nullptr);
     if (g_gauge.window) {
+        // Known to the answers by its template, not as a box's dialog.
+        SetPropA(g_gauge.window, dialog_answers::kKnownDialogProperty, reinterpret_cast<HANDLE>(1));
         PlaceGauge();
         ShowWindow(g_gauge.window, SW_SHOWNORMAL);
         UpdateWindow(g_gauge.window);
@@ -247,6 +251,7 @@ bool Progress(LPCSTR file, DWORDLONG doneBytes) {
 void End() {
     billboards::Close();
     if (g_gauge.window) {
+        RemovePropA(g_gauge.window, dialog_answers::kKnownDialogProperty);
         DestroyWindow(g_gauge.window);
         g_gauge.window = nullptr;
         dialog_answers::DialogClosed(kCopyGaugeTemplate);
