@@ -1,8 +1,8 @@
 // Moving old product files aside before the copy.
 #include "sysfiles/replaced_files.h"
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "resources/resource.h"

@@ -1,7 +1,7 @@
 // Dialog 700 and the chores it runs.
 #include "sysfiles/wait_dialog.h"
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"

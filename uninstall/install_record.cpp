@@ -3,9 +3,9 @@
 // whose usage counts this run raised.
 #include "uninstall/install_record.h"
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -105,10 +105,6 @@ void FinishInstallRecord() {
         WriteSetupLog(SetupMessage(MSG_CLOSING_LOG));
         if (SetupLogOpen()) CloseSetupLog();
 
-        char target[MAX_PATH + 1];
-        RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
-        SetNetworkDirectory(target);
-
         // The record comes before the log copy: a failure of the log copy
         // must not cost it.
         char record[MAX_PATH + 16];
@@ -136,7 +132,10 @@ void FinishInstallRecord() {
 int WriteInstallRecord(LPCSTR recordPath) {
     CheckedStoreUninstallData(recordPath);
 
-    WriteValue(recordPath, kInfoSection, "TargetDir", NetworkDirectory());
+    // The network directory itself stays as the driver set it.
+    char target[MAX_PATH + 1];
+    RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
+    WriteValue(recordPath, kInfoSection, "TargetDir", target);
     WriteValue(recordPath, kInfoSection, "NetworkInstall", SettingNetworkInstall() ? "1" : "0");
     WriteSymbolValue(recordPath, "SrcDir", "STF_SRCDIR");
     WriteSymbolValue(recordPath, "IDAPIDir", "BDEPROGDIR");

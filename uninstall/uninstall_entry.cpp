@@ -2,7 +2,7 @@
 // Windows NT, the uninstall program item.
 #include "uninstall/uninstall_entry.h"
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"

@@ -1,7 +1,7 @@
 // The uninstaller: the question, the record check, then the removal.
 #include "uninstall/uninstaller.h"
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
