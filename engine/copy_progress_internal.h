@@ -40,9 +40,9 @@ HWND Window();
 
 namespace engine_internal {
 
-// Tests only: every file write of the engine's copies fails once this many
-// bytes were written in all (as on a disk that fills up); a negative count
-// ends the injection.
+// Tests only: the first write of the engine's copies that goes beyond this
+// many bytes in all fails as on a full disk; later writes succeed again (the
+// space was freed). A negative count ends the injection.
 void FailCopyWritesAfterForTests(long long bytes);
 
 }  // namespace engine_internal

@@ -113,11 +113,11 @@ bool SameContents(LPCSTR first, LPCSTR second) {
 const DWORD kCopyBlockSize = 1 << 20;
 long long g_writeBudget = -1;  // tests: bytes that may still be written; -1 for no limit
 
-// Writes the block, short of what the injected limit allows.
+// Writes the block; the write that goes beyond an injected limit fails.
 bool WriteBlock(HANDLE file, const char* data, DWORD size) {
     if (g_writeBudget >= 0) {
         if (g_writeBudget < static_cast<long long>(size)) {
-            g_writeBudget = 0;
+            g_writeBudget = -1;
             SetLastError(ERROR_DISK_FULL);
             return false;
         }
@@ -201,6 +201,9 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
             return CopyOutcome::kKeptExisting;
         }
         if (SameContents(source, target)) return CopyOutcome::kKeptExisting;
+        // A read-only file is not replaced (as Windows refuses to); the
+        // user is asked about it.
+        if (targetAttributes & FILE_ATTRIBUTE_READONLY) return CopyOutcome::kFailed;
     }
     HANDLE from = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

@@ -44,7 +44,13 @@ int JoinFilePieces(LPCSTR directory, LPCSTR pieceStem, LPCSTR targetName) {
         if (!PieceName(name, sizeof name, pieceStem, number)) break;
         HANDLE piece = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (piece == INVALID_HANDLE_VALUE) break;  // the pieces end here
+        if (piece == INVALID_HANDLE_VALUE) {
+            // A missing number ends the pieces; a piece that is there but
+            // cannot be read would leave a library cut short.
+            DWORD error = GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) failed = true;
+            break;
+        }
         if (number == 0) {
             if (!GetTempFileNameA(".", "~pe", 0, temporary)) {
                 CloseHandle(piece);
@@ -64,6 +70,9 @@ int JoinFilePieces(LPCSTR directory, LPCSTR pieceStem, LPCSTR targetName) {
         if (!failed) ++joined;
     }
     if (target == INVALID_HANDLE_VALUE) return 0;  // no piece: nothing touched
+    // A read-only target is not replaced (as Windows refuses to).
+    DWORD targetAttributes = GetFileAttributesA(targetName);
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY)) failed = true;
     if (!failed && !SetFileTime(target, nullptr, &firstTime, &firstTime)) failed = true;
     if (!CloseHandle(target)) failed = true;
     if (failed || joined == 0 || !MoveFileExA(temporary, targetName, MOVEFILE_REPLACE_EXISTING)) {

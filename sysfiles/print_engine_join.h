@@ -5,7 +5,8 @@
 #include <windows.h>
 
 // Makes directory the current directory (it stays so) and joins the pieces,
-// in order up to the first missing number, into the target: they are
+// in order up to the first missing number (a piece that is there but cannot
+// be read is a failure), into the target: they are
 // written to a temporary file beside it, which replaces the target only
 // when every piece was joined; the result takes the first piece's time, and
 // only then are the pieces deleted. On any failure the pieces stay, the
