@@ -199,6 +199,7 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
 
     int result = grcOkay;
     DWORDLONG done = 0;
+    std::unordered_set<std::string> madeDirectories;  // target directories known to exist in this copy
     for (size_t i = 0; i < entries.size() && result == grcOkay; ++i) {
         const CopyEntry& entry = entries[i];
         std::string source = JoinDirectory(entry.sourceDirectory.c_str(), entry.file);
@@ -206,8 +207,9 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
         FileProgress file = {&progress, entry.file.c_str(), done};
         for (;;) {
             CopyOutcome outcome = CopyOutcome::kFailed;
-            if (entry.targetDirectory.empty() ||
-                engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true)) {
+            if (entry.targetDirectory.empty() || madeDirectories.count(Folded(entry.targetDirectory)) ||
+                (engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true) &&
+                 madeDirectories.insert(Folded(entry.targetDirectory)).second)) {
                 outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true, ReportBytes,
                                                                 &file);
             } else if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {

@@ -3,6 +3,10 @@
 // whose usage counts this run raised.
 #include "uninstall/install_record.h"
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -68,17 +72,26 @@ bool StemIs(LPCSTR path, LPCSTR stem) {
     return lstrcmpA(name, stem) == 0;
 }
 
-// Adds the log copy under the first unused number of Files.
+// Adds the log copy under the first unused number of Files (the section
+// read once: a record of many files is not asked key by key).
 void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
-    for (int number = 0;; ++number) {
-        char key[16];
-        wsprintfA(key, "%i", number);
-        char value[kValueSize];
-        GetPrivateProfileStringA(kFilesSection, key, "", value, sizeof value, record);
-        if (value[0]) continue;
-        WriteValue(record, kFilesSection, key, logCopy);
-        return;
+    std::vector<char> section(32768);
+    while (GetPrivateProfileSectionA(kFilesSection, section.data(), static_cast<DWORD>(section.size()), record) + 2 >=
+           section.size()) {
+        section.resize(section.size() * 2);
     }
+    std::unordered_set<std::string> used;
+    for (const char* line = section.data(); *line; line += lstrlenA(line) + 1) {
+        const char* equals = line;
+        while (*equals && *equals != '=') ++equals;
+        if (*equals != '=' || !equals[1]) continue;  // an empty value leaves its number unused
+        used.insert(std::string(line, equals - line));
+    }
+    int number = 0;
+    while (used.count(std::to_string(number))) ++number;
+    char key[16];
+    wsprintfA(key, "%i", number);
+    WriteValue(record, kFilesSection, key, logCopy);
 }
 
 }  // namespace

@@ -1,0 +1,318 @@
+// Benchmark of the engine's copy and of the print engine's join, against
+// peers over the same files in the same prefix, warm (the sources are read
+// once before anything is timed):
+//
+//   engine    GrcCopyFilesInCopyList with its gauge over a shown frame and
+//             its recording, then FStoreUninstallData
+//   copyfile  a bare CopyFileA loop
+//   setupapi  Wine's setupapi file queue (SetupQueueCopyA for every file,
+//             SetupCommitFileQueueA with the default callback, no UI)
+//
+// for 2,000 files of 256 KB (500 MB), 200 files of 5 MB, and, to see how
+// the per-file steps grow, 2,000 and 20,000 files of 4 KB through the
+// engine. Then JoinFilePieces on 64 MB in four pieces against a bare
+// ReadFile/WriteFile loop over the same pieces. Best of three for each.
+// Prints the times and the ratios.
+#include <windows.h>
+#include <setupapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/engine_state_internal.h"
+#include "sysfiles/print_engine_join.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+const char kRoot[] = "C:\\copybench";
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+std::string FileName(int number) {
+    char name[32];
+    wsprintfA(name, "f%05d.dll", number);
+    return name;
+}
+
+void WriteFileOfSize(const std::string& path, DWORD size, char fill) {
+    static std::vector<char> block(1 << 20);
+    std::fill(block.begin(), block.end(), fill);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("cannot write %s\n", path.c_str());
+        ExitProcess(1);
+    }
+    for (DWORD left = size; left > 0;) {
+        DWORD chunk = std::min<DWORD>(left, static_cast<DWORD>(block.size()));
+        DWORD written = 0;
+        WriteFile(file, block.data(), chunk, &written, nullptr);
+        left -= chunk;
+    }
+    // On the disk before anything is timed: no peer pays for its writeback.
+    FlushFileBuffers(file);
+    CloseHandle(file);
+}
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+// A source directory of `count` files of `size` bytes and an INF that lists
+// them in one section.
+struct FileSet {
+    std::string name;
+    std::string source;
+    std::string inf;
+    int count;
+    DWORD size;
+};
+
+FileSet MakeFileSet(const std::string& name, int count, DWORD size) {
+    FileSet set{name, std::string(kRoot) + "\\" + name, std::string(kRoot) + "\\" + name + ".inf", count, size};
+    CreateDirectoryA(set.source.c_str(), nullptr);
+    std::string inf = "[Bench\\@Winsys]\r\n";
+    for (int i = 0; i < count; ++i) {
+        WriteFileOfSize(set.source + "\\" + FileName(i), size, static_cast<char>('a' + i % 26));
+        inf += "1," + FileName(i) + ",,,,,,,,,,,,,," + std::to_string(size) + ",\r\n";
+    }
+    HANDLE file = CreateFileA(set.inf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, inf.data(), static_cast<DWORD>(inf.size()), &written, nullptr);
+    CloseHandle(file);
+    return set;
+}
+
+// Reads every source once, so that all peers start warm.
+void Warm(const FileSet& set) {
+    static std::vector<char> block(1 << 20);
+    for (int i = 0; i < set.count; ++i) {
+        HANDLE file = CreateFileA((set.source + "\\" + FileName(i)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        DWORD got = 0;
+        while (ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got > 0) {
+        }
+        CloseHandle(file);
+    }
+}
+
+std::string Target() { return std::string(kRoot) + "\\target"; }
+
+double RunEngine(const FileSet& set) {
+    ResetEngineData();
+    if (!FOpenInf(set.inf.c_str(), 1, 0) ||
+        !FAddSectionFilesToCopyList("Bench\\@Winsys", set.source.c_str(), Target().c_str())) {
+        std::printf("engine: the INF could not be read\n");
+        ExitProcess(1);
+    }
+    std::string record = std::string(kRoot) + "\\record.tal";
+    DeleteFileA(record.c_str());
+    double start = Now();
+    int result = GrcCopyFilesInCopyList(HinstFrame());
+    BOOL stored = FStoreUninstallData(record.c_str());
+    double elapsed = Now() - start;
+    if (result != grcOkay || !stored) {
+        std::printf("engine: copy %d, store %d\n", result, stored);
+        ExitProcess(1);
+    }
+    return elapsed;
+}
+
+double RunCopyFile(const FileSet& set) {
+    CreateDirectoryA(Target().c_str(), nullptr);
+    double start = Now();
+    for (int i = 0; i < set.count; ++i) {
+        std::string name = FileName(i);
+        if (!CopyFileA((set.source + "\\" + name).c_str(), (Target() + "\\" + name).c_str(), FALSE)) {
+            std::printf("copyfile: %s failed\n", name.c_str());
+            ExitProcess(1);
+        }
+    }
+    return Now() - start;
+}
+
+double RunSetupApi(const FileSet& set) {
+    double start = Now();
+    HSPFILEQ queue = SetupOpenFileQueue();
+    for (int i = 0; i < set.count; ++i) {
+        std::string name = FileName(i);
+        SetupQueueCopyA(queue, set.source.c_str(), nullptr, name.c_str(), nullptr, nullptr, Target().c_str(), nullptr,
+                        0);
+    }
+    PVOID context = SetupInitDefaultQueueCallbackEx(nullptr, static_cast<HWND>(INVALID_HANDLE_VALUE), 0, 0, nullptr);
+    BOOL committed = SetupCommitFileQueueA(nullptr, queue, SetupDefaultQueueCallbackA, context);
+    SetupTermDefaultQueueCallback(context);
+    SetupCloseFileQueue(queue);
+    double elapsed = Now() - start;
+    if (!committed) {
+        std::printf("setupapi: commit failed (%lu)\n", GetLastError());
+        ExitProcess(1);
+    }
+    return elapsed;
+}
+
+// The print engine's pieces, made again from masters before each join.
+struct Pieces {
+    std::string directory = std::string(kRoot) + "\\pieces";
+    std::string masters = std::string(kRoot) + "\\masters";
+    int count = 4;
+    DWORD size = 16 << 20;
+};
+
+std::string PieceName(int number) {
+    char name[32];
+    wsprintfA(name, "rvpedll.%02d", number);
+    return name;
+}
+
+void LayOutPieces(const Pieces& pieces) {
+    CreateDirectoryA(pieces.directory.c_str(), nullptr);
+    for (int i = 0; i < pieces.count; ++i) {
+        CopyFileA((pieces.masters + "\\" + PieceName(i)).c_str(), (pieces.directory + "\\" + PieceName(i)).c_str(),
+                  FALSE);
+    }
+    DeleteFileA((pieces.directory + "\\rvpe32.dll").c_str());
+    DeleteFileA((pieces.directory + "\\bare.dll").c_str());
+}
+
+double RunJoin(const Pieces& pieces) {
+    LayOutPieces(pieces);
+    double start = Now();
+    int joined = JoinFilePieces(pieces.directory.c_str(), "rvpedll", "rvpe32.dll");
+    double elapsed = Now() - start;
+    SetCurrentDirectoryA(kRoot);
+    if (joined != 1) {
+        std::printf("join failed\n");
+        ExitProcess(1);
+    }
+    return elapsed;
+}
+
+double RunBareJoin(const Pieces& pieces) {
+    LayOutPieces(pieces);
+    static std::vector<char> buffer(65536);
+    double start = Now();
+    HANDLE target = CreateFileA((pieces.directory + "\\bare.dll").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                0, nullptr);
+    for (int i = 0; i < pieces.count; ++i) {
+        HANDLE piece = CreateFileA((pieces.directory + "\\" + PieceName(i)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD got = 0;
+        while (ReadFile(piece, buffer.data(), 65535, &got, nullptr) && got > 0) {
+            DWORD written = 0;
+            WriteFile(target, buffer.data(), got, &written, nullptr);
+        }
+        CloseHandle(piece);
+    }
+    CloseHandle(target);
+    return Now() - start;
+}
+
+// The peers take turns, round after round, so that none of them always runs
+// first after the files were made; the best of each counts.
+void CompareCopies(const FileSet& set) {
+    Warm(set);
+    double engine = 1e30;
+    double copyfile = 1e30;
+    double setupapi = 1e30;
+    for (int round = 0; round < kRuns; ++round) {
+        RemoveTree(Target());
+        engine = std::min(engine, RunEngine(set));
+        RemoveTree(Target());
+        copyfile = std::min(copyfile, RunCopyFile(set));
+        RemoveTree(Target());
+        setupapi = std::min(setupapi, RunSetupApi(set));
+    }
+    RemoveTree(Target());
+    double megabytes = static_cast<double>(set.count) * set.size / (1 << 20);
+    std::printf("%-14s engine %8.1f ms (%5.0f MB/s)  CopyFileA %8.1f ms: engine %.2fx its time  "
+                "setupapi %8.1f ms: engine %.2fx its throughput\n",
+                set.name.c_str(), engine, megabytes / engine * 1000, copyfile, engine / copyfile, setupapi,
+                setupapi / engine);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    RemoveTree(kRoot);
+    CreateDirectoryA(kRoot, nullptr);
+    SetCurrentDirectoryA(kRoot);
+
+    // The engine's frame, shown, so that the copy shows its gauge.
+    if (InitializeFrame("") <= 0) {
+        std::printf("the frame did not start\n");
+        return 1;
+    }
+    FInitializeInstall(HinstFrame(), HwndFrame());
+    ShowWindow(HwndFrame(), SW_SHOWMAXIMIZED);
+
+    std::printf("copy (best of %d, warm)\n", kRuns);
+    CompareCopies(MakeFileSet("2000 x 256 KB", 2000, 256 << 10));
+    RemoveTree(std::string(kRoot) + "\\2000 x 256 KB");
+    CompareCopies(MakeFileSet("200 x 5 MB", 200, 5 << 20));
+    RemoveTree(std::string(kRoot) + "\\200 x 5 MB");
+
+    FileSet small = MakeFileSet("2000 x 4 KB", 2000, 4 << 10);
+    FileSet many = MakeFileSet("20000 x 4 KB", 20000, 4 << 10);
+    Warm(small);
+    Warm(many);
+    double smallTime = 1e30;
+    double manyTime = 1e30;
+    for (int round = 0; round < kRuns; ++round) {
+        RemoveTree(Target());
+        smallTime = std::min(smallTime, RunEngine(small));
+        RemoveTree(Target());
+        manyTime = std::min(manyTime, RunEngine(many));
+    }
+    RemoveTree(Target());
+    std::printf("engine per-file growth: 2,000 files %.1f ms, 20,000 files %.1f ms: %.2fx the time for 10x the files\n",
+                smallTime, manyTime, manyTime / smallTime);
+    std::fflush(stdout);
+    RemoveTree(small.source);
+    RemoveTree(many.source);
+
+    Pieces pieces;
+    CreateDirectoryA(pieces.masters.c_str(), nullptr);
+    for (int i = 0; i < pieces.count; ++i) {
+        WriteFileOfSize(pieces.masters + "\\" + PieceName(i), pieces.size, static_cast<char>('p' + i));
+    }
+    double join = 1e30;
+    double bare = 1e30;
+    for (int round = 0; round < kRuns; ++round) {
+        join = std::min(join, RunJoin(pieces));
+        bare = std::min(bare, RunBareJoin(pieces));
+    }
+    std::printf("join of 64 MB in %d pieces: JoinFilePieces %.1f ms, bare ReadFile/WriteFile %.1f ms: "
+                "%.2fx the bare loop's throughput\n",
+                pieces.count, join, bare, bare / join);
+    RemoveTree(kRoot);
+    return 0;
+}
