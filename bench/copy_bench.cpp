@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
 #include "engine/engine_state_internal.h"
 #include "sysfiles/print_engine_join.h"
@@ -261,7 +262,7 @@ void CompareCopies(const FileSet& set) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     RemoveTree(kRoot);
     CreateDirectoryA(kRoot, nullptr);
     SetCurrentDirectoryA(kRoot);
@@ -273,6 +274,34 @@ int main() {
     }
     FInitializeInstall(HinstFrame(), HwndFrame());
     ShowWindow(HwndFrame(), SW_SHOWMAXIMIZED);
+
+    if (argc > 1 && lstrcmpA(argv[1], "--where") == 0) {
+        // Where the engine's time goes: with and without the gauge.
+        FileSet set = MakeFileSet("200 x 5 MB", 200, 5 << 20);
+        Warm(set);
+        CopyProgressHooks silent = {nullptr, nullptr, nullptr, nullptr};
+        CopyProgressHooks shownOnly = copy_gauge::Hooks();
+        shownOnly.step = nullptr;
+        shownOnly.progress = nullptr;
+        for (int round = 0; round < kRuns; ++round) {
+            RemoveTree(Target());
+            double gauge = RunEngine(set);
+            RemoveTree(Target());
+            SetCopyProgressHooks(&shownOnly);
+            double shown = RunEngine(set);
+            RemoveTree(Target());
+            SetCopyProgressHooks(&silent);
+            double quiet = RunEngine(set);
+            SetCopyProgressHooks(nullptr);
+            RemoveTree(Target());
+            double copyfile = RunCopyFile(set);
+            std::printf("engine %.1f ms, gauge shown but not fed %.1f ms, without gauge %.1f ms, CopyFileA %.1f ms\n",
+                        gauge, shown, quiet, copyfile);
+            std::fflush(stdout);
+        }
+        RemoveTree(kRoot);
+        return 0;
+    }
 
     std::printf("copy (best of %d, warm)\n", kRuns);
     CompareCopies(MakeFileSet("2000 x 256 KB", 2000, 256 << 10));

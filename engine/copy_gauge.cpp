@@ -20,7 +20,7 @@ namespace {
 
 const char kCancelQuestion[] = "Do you want to stop copying files?\nSetup will not be complete.";
 const char kCancelCaption[] = "Setup";
-const DWORD kPumpMilliseconds = 30;  // how often a long file's copy looks at the queue
+const DWORD kPumpMilliseconds = 100;  // how often the gauge is drawn and a long copy looks at the queue
 const int kBarRange = 1000;
 const int kGaugeWidth = 240;   // dialog units
 const int kGaugeHeight = 74;
@@ -31,6 +31,7 @@ struct GaugeState {
     DWORDLONG total = 0;
     DWORDLONG done = 0;
     DWORD lastPump = 0;
+    DWORD lastDrawn = 0;
     bool cancelClicked = false;
     bool quit = false;
     std::string shownFile;
@@ -233,9 +234,15 @@ void Begin(DWORDLONG total) {
     Pump();
 }
 
+// The queue is looked at after every file (a click on Cancel waits for no
+// more than one file), but the gauge is drawn only now and then: drawing it
+// costs more than copying a small file.
 bool Step(LPCSTR file, DWORDLONG bytes) {
     g_gauge.done += bytes;
-    ShowProgress(file);
+    if (GetTickCount() - g_gauge.lastDrawn >= kPumpMilliseconds) {
+        ShowProgress(file);
+        g_gauge.lastDrawn = GetTickCount();
+    }
     return KeepGoing();
 }
 
