@@ -113,6 +113,8 @@ const DLGTEMPLATE* GaugeTemplate() {
 INT_PTR CALLBACK GaugeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            // Known to the answers by its template, not as a box's dialog.
+            SetPropA(dialog, dialog_answers::kKnownDialogProperty, reinterpret_cast<HANDLE>(1));
             SendDlgItemMessageA(dialog, kCopyGaugeBar, PBM_SETRANGE32, 0, kBarRange);
             return TRUE;
         case DM_GETDEFID:
@@ -222,8 +224,6 @@ void Begin(DWORDLONG total) {
     }
     ShowProgress(nullptr);
     if (g_gauge.window) {
-        // Known to the answers by its template, not as a box's dialog.
-        SetPropA(g_gauge.window, dialog_answers::kKnownDialogProperty, reinterpret_cast<HANDLE>(1));
         PlaceGauge();
         ShowWindow(g_gauge.window, SW_SHOWNORMAL);
         UpdateWindow(g_gauge.window);
