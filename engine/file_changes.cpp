@@ -127,24 +127,34 @@ bool WriteBlock(HANDLE file, const char* data, DWORD size) {
     return WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
-// A name for the copy in the target's directory that no file has yet; the
-// file is created (empty) so that no other copy takes the name.
-bool MakeTemporaryBeside(const std::string& target, std::string* temporary) {
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+const int kTemporaryNameTries = 1000;
+
+// Creates the file for the copy in the target's directory, under a name
+// that no file has (made exclusively, so no other copy takes it), with the
+// source's attributes but read-only, which the finished copy gets last.
+HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::string* temporary) {
+    static unsigned counter = GetTickCount() & 0xffff;
     std::string directory = ParentOf(target);
     if (directory.empty()) directory = ".";
-    char name[MAX_PATH];
-    if (directory.size() + 14 >= sizeof name || !GetTempFileNameA(directory.c_str(), "~sc", 0, name)) return false;
-    *temporary = name;
-    return true;
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        char name[24];
+        wsprintfA(name, "~sc%04x.tmp", ++counter & 0xffff);
+        *temporary = engine_internal::JoinDirectory(directory.c_str(), name);
+        if (temporary->size() >= MAX_PATH) return INVALID_HANDLE_VALUE;
+        HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  (attributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 // Copies the bytes of source into the temporary file, then gives it the
 // source's times. False on any failed read or write, or when stopped.
-engine_internal::CopyOutcome CopyBytes(HANDLE from, const std::string& temporary, engine_internal::CopyBytesFunction progress,
-                      void* context) {
-    HANDLE to = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-    if (to == INVALID_HANDLE_VALUE) return engine_internal::CopyOutcome::kFailed;
+engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, engine_internal::CopyBytesFunction progress,
+                                       void* context) {
     static std::vector<char> block(kCopyBlockSize);
     DWORDLONG copied = 0;
     engine_internal::CopyOutcome outcome = engine_internal::CopyOutcome::kCopied;
@@ -209,11 +219,12 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (from == INVALID_HANDLE_VALUE) return CopyOutcome::kFailed;
     std::string temporary;
-    if (!MakeTemporaryBeside(target, &temporary)) {
+    HANDLE to = CreateTemporaryBeside(target, sourceAttributes, &temporary);
+    if (to == INVALID_HANDLE_VALUE) {
         CloseHandle(from);
         return CopyOutcome::kFailed;
     }
-    CopyOutcome outcome = CopyBytes(from, temporary, progress, context);
+    CopyOutcome outcome = CopyBytes(from, to, progress, context);
     CloseHandle(from);
     if (outcome == CopyOutcome::kCopied &&
         !MoveFileExA(temporary.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
@@ -223,7 +234,7 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
         DeleteFileA(temporary.c_str());
         return outcome;
     }
-    SetFileAttributesA(target, sourceAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    if (sourceAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(target, sourceAttributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY));
     return CopyOutcome::kCopied;
 }
 
