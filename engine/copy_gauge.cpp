@@ -31,7 +31,6 @@ struct GaugeState {
     DWORDLONG total = 0;
     DWORDLONG done = 0;
     DWORD lastPump = 0;
-    DWORD lastDrawn = 0;
     bool cancelClicked = false;
     bool quit = false;
     std::string shownFile;
@@ -234,16 +233,16 @@ void Begin(DWORDLONG total) {
     Pump();
 }
 
-// The queue is looked at after every file (a click on Cancel waits for no
-// more than one file), but the gauge is drawn only now and then: drawing it
-// costs more than copying a small file.
+// The gauge is drawn and the queue looked at now and then, not after every
+// file: both cost more than copying a small file. A click on Cancel that
+// came in meanwhile is asked about at the next file.
 bool Step(LPCSTR file, DWORDLONG bytes) {
     g_gauge.done += bytes;
-    if (GetTickCount() - g_gauge.lastDrawn >= kPumpMilliseconds) {
+    if (GetTickCount() - g_gauge.lastPump >= kPumpMilliseconds) {
         ShowProgress(file);
-        g_gauge.lastDrawn = GetTickCount();
+        return KeepGoing();
     }
-    return KeepGoing();
+    return !(g_gauge.cancelClicked && CancelConfirmed());
 }
 
 bool Progress(LPCSTR file, DWORDLONG doneBytes) {
