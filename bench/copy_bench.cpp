@@ -21,9 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/copy_progress_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
 #include "sysfiles/print_engine_join.h"
 
 namespace {

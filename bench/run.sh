@@ -8,12 +8,13 @@ build=${1:-$source_dir/build-bench}
 which=${2:-all}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { cmake -S "$source_dir" -B "$build" && cmake --build "$build" --target bench copy_bench -j6; } >"$log" 2>&1; then
+if ! { cmake -S "$source_dir" -B "$build" && cmake --build "$build" --target bench bench_line_file copy_bench -j6; } >"$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi
 if [ "$which" != copy ]; then
   SETUP_BUILD_DIR=$build "$source_dir/tools/wine-run" "$build/bench/bench.exe"
+  SETUP_BUILD_DIR=$build "$source_dir/tools/wine-run" "$build/bench/bench_line_file.exe"
 fi
 if [ "$which" != section ]; then
   SETUP_BUILD_DIR=$build "$source_dir/tools/wine-run" "$build/bench/copy_bench.exe"

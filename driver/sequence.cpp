@@ -6,14 +6,28 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/dialog_wait.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
+#include "registration/access_extensions.h"
+#include "registration/developer_tools.h"
+#include "registration/document_types.h"
+#include "registration/mail_extension.h"
+#include "registration/odbc_config.h"
+#include "registration/ole_registration.h"
 #include "resources/resource.h"
 #include "selection/billboard_list.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "sysfiles/autoexec.h"
+#include "sysfiles/bde_config.h"
+#include "sysfiles/bde_location.h"
+#include "sysfiles/dist_ini_merge.h"
+#include "sysfiles/fonts.h"
 #include "sysfiles/wait_dialog.h"
 
 namespace {
@@ -22,7 +36,7 @@ namespace {
 const int kCustomDialogExit = 2;
 const int kCustomDialogBack = IDC_OPTION_BACK;
 
-char g_event[256];
+char g_event[kTextBufferSize];
 unsigned g_spaceRequired = 0;
 unsigned g_spaceAvailable = 0;
 
@@ -46,7 +60,7 @@ void InitializeSetup() {
     CheckedSetSymbolValue("INST_OLE2", "F");
     CheckedSetSymbolValue("STDOLE", "F");
 
-    char source[256];
+    char source[kTextBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
     LogSetupMessage(MSG_SOURCE_DIRECTORY, source);
 
@@ -55,7 +69,7 @@ void InitializeSetup() {
     SetNetworkDirectory(network);
     LogSetupMessage(MSG_NETWORK_DIRECTORY, NetworkDirectory());
 
-    // The database engine's default location joins here with its subsystem.
+    SetDefaultBDELocation();
     ReadInfFile();
 }
 
@@ -63,7 +77,7 @@ void ReadInfFile() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_READING_INF);
 
-    char path[261];
+    char path[kLongPathBufferSize];
     InfFilePath(path, sizeof path);
     MakeSectionList(path);
     LogSetupMessage(MSG_INF_FILE_IS, path);
@@ -77,7 +91,7 @@ void ReadInfFile() {
             LogSetupMessage(MSG_INF_SECTION, number, node->name);
         }
     }
-    FOpenInf(path, 1, 0);  // opened, checked, at start-up already
+    FOpenInf(path, kInfOpenMode, kInfOpenReserved);  // opened, checked, at start-up already
 }
 
 bool CheckWindowsVersion() {
@@ -93,7 +107,12 @@ void RunOptionsDialogs() {
     for (;;) {
         ShowDialogAndWait(DialogModuleName(), IDD_OPTIONS, "StnOptionsDlgProc", 0, "", g_event, sizeof g_event);
         if (EventIs("CONTINUE")) {
-            char text[256];
+            // Nothing in the program sets these two symbols: only the
+            // settings file's "Special Section" can define them (its keys
+            // become symbols in ReadSettings). Absent, both read as empty
+            // and parse as 0, and the custom options dialog's own space
+            // check is the one that counts.
+            char text[kTextBufferSize];
             CheckedGetSymbolValue("DISKSPACEREQ", text, sizeof text);
             g_spaceRequired = ParseDecimal(text);
             CheckedGetSymbolValue("DISKSPACEAVAIL", text, sizeof text);
@@ -128,26 +147,34 @@ void RunOptionsDialogs() {
 }
 
 void RunBDELocationDialog() {
-    // The database engine location dialog joins here with its subsystem.
+    while (SpecialKeyState("BDE")) {
+        ShowDialogAndWait(DialogModuleName(), IDD_BDE_LOCATION, "BDELocationDlgProc", 0, "", g_event, sizeof g_event);
+        if (EventIs("EXIT")) {
+            ConfirmExit();
+            continue;
+        }
+        CloseDialogs(1);
+        return;
+    }
 }
 
 void CopySetupFiles() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_FILE_COPY);
     ShowWaitDialog(MSG_BACKING_UP_OLD_FILES);  // the result does not matter
-    PassSetGaugePosition(1, 175);
+    ProSetPos(1, 175);
     BuildBillboardList(BillboardModuleName());
-    SetSizeCheckMode(0);
+    SetSizeCheckMode(kSizeCheckOff);
 
     CloseSetupLog();
-    OpenSetupLog(LogPath(), 1);
+    OpenSetupLog(LogPath(), kLogAppend);
     const SectionNode* root = SectionTreeRoot();
     if (root && root->state != BST_UNCHECKED) CheckedCopyFilesInCopyList();
     SetCopyPassedFlag();
     CloseSetupLog();
-    OpenSetupLog(LogPath(), 1);
+    OpenSetupLog(LogPath(), kLogAppend);
 
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     if (SpecialKeyState("RVW")) ShowJoinDialog(SystemDirectory(), "rvpedll", "rvpe32.dll");
     CheckedRestoreCursor(cursor);
     LogSetupMessage(MSG_FILE_COPY_COMPLETE);
@@ -156,30 +183,52 @@ void CopySetupFiles() {
 void RunConfigurationPrograms() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_CONFIG_PROGRAMS);
-    // The control and library registrations and the developer-tool and
-    // mail-client integration join here with their subsystems.
+    if (SpecialKeyState("OCX")) RegisterReportControl();
+    for (LPCSTR library : kDataAccessLibraries) RegisterSharedLibrary(library);
+
+    char path[MAX_PATH];
+    CopyBounded(path, sizeof path, JoinPath(ProductWindowsDirectory(), "rvext32.dll"));
+    if (IsExistingFile(path, kFileExists)) {
+        char name[kTextBufferSize];
+        FormatSetupMessage(name, sizeof name, MSG_EXTENSIONS_NAME);
+        RegisterMailExtension(name, path);
+    }
+    CopyBounded(path, sizeof path, JoinPath(NetworkDirectory(), "rvw32.exe"));
+    if (IsExistingFile(path, kFileExists)) AddDeveloperStudioTool(path);
+    if (IsExistingFile(JoinPath(NetworkDirectory(), "rvpe32m.lib"), kFileExists)) AddLibraryDirectory(NetworkDirectory());
 }
 
-void UpdateIniFiles(LPCSTR) {
-    HCURSOR cursor = PassShowWaitCursor();
+void UpdateIniFiles(LPCSTR networkDirectory) {
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_INI_UPDATE);
-    // Document types, the database engine, ODBC, the distribution INI and
-    // the database options join here with their subsystems.
+    RegisterProductDocumentTypes(networkDirectory);
     CheckedRestoreCursor(cursor);
+
+    WriteBDEIni();
+    RunODBCPhase();
+    MergeRVWDistIni();
+    SetAccessExtensions();
+    SetDatabaseDebugMode(true);
 }
+
+void RunAutoexecPhase() {
+    if (UpdateAutoexecBat(ConfirmExit)) SetAutoexecChangedFlag();
+}
+
+void RunFontPhase() { AddBarCodeFonts(); }
 
 void ShowODBCNotice() {
     if (!SpecialKeyState("ODBC")) return;
     WriteSetupLogBlank();
-    char text[512];
+    char text[kMessageBufferSize];
     FormatSetupMessage(text, sizeof text, MSG_ODBC_NOTICE);
     WriteSetupLog(text);
     DoMsgBox(text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ConfirmExit() {
-    char text[512];
+    char text[kMessageBufferSize];
     FormatSetupMessage(text, sizeof text, MSG_CONFIRM_EXIT);
     WriteSetupLog(text);
     if (DoMsgBox(text, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
@@ -191,14 +240,14 @@ void ConfirmExit() {
 }
 
 bool CheckRequiredFile(LPCSTR directory, LPCSTR fileName, bool check) {
-    if (!check || IsExistingFile(JoinPath(directory, fileName), 0)) return true;
-    char text[512];
-    char more[256];
+    if (!check || IsExistingFile(JoinPath(directory, fileName), kFileExists)) return true;
+    char text[kMessageBufferSize];
+    char more[kTextBufferSize];
     FormatSetupMessage(text, sizeof text, MSG_REQUIRED_FILE_MISSING, fileName, directory);
     FormatSetupMessage(more, sizeof more, MSG_REQUIRED_FILE_INSTALL, SettingApplicationName(), directory);
     AppendBounded(text, sizeof text, more);
     LogSetupMessage(MSG_REQUIRED_FILE_ERROR, text);
-    char caption[256];
+    char caption[kTextBufferSize];
     FormatSetupMessage(caption, sizeof caption, MSG_ERROR_CAPTION, SettingTitle());
     DoMsgBox(text, caption, MB_OK | MB_ICONSTOP);
     return false;

@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/billboards_internal.h"
-#include "engine/copy_progress_internal.h"
-#include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
+#include "engine/engine_private.h"
 
 namespace {
 

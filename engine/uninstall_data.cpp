@@ -12,12 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
-#include "engine/start_menu_folder_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/uninstall_data_internal.h"
+#include "engine/paths.h"
 
 namespace {
 
@@ -148,7 +145,7 @@ bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>&
 }
 
 std::string InProgramsFolder(const std::string& programs, const std::string& name) {
-    return engine_internal::JoinDirectory(programs.c_str(), name);
+    return JoinDirectory(programs.c_str(), name);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kDriveCount = 26;
-constexpr int kDirectorySize = 260;
+constexpr int kDirectorySize = kPathBufferSize;
 // 2 GB in K: what a negative available figure stands for.
 constexpr LONG kTwoGigabytesK = 2097152;
 
@@ -117,9 +117,24 @@ void ShowDrive(HWND dialog, int requiredItem, int availableItem, int remainingIt
 void ShowDriveLabel(HWND dialog, int item, UINT message, LPCSTR symbol) {
     char drive[64] = "";
     CbGetSymbolValue(symbol, drive, sizeof drive);
-    char text[256];
+    char text[kTextBufferSize];
     FormatSetupMessage(text, sizeof text, message, drive);
     SetDlgItemTextA(dialog, item, text);
+}
+
+// What a selected setup image or report setup brings along ahead of its own
+// section: the engine's own files ("@Setup", never costed) into its folder
+// and, for the setup image, the setup copy of every workstation-class
+// section of the tree, selected or not, below the target directory.
+void AddSetupImage(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly) {
+    LPCSTR engineFiles = GetSetupImageDir(node, target);
+    if (engineFiles == nullptr) return;
+    if (!costOnly) {
+        char directory[kLongPathBufferSize];
+        lstrcpynA(directory, engineFiles, sizeof directory);
+        AddSectionToCopyList("@Setup", source, directory);
+    }
+    if (TakesSetupCopies(node)) AddTreeToCopyList(SectionTreeRoot(), source, target, GetSetupCopyDir, costOnly);
 }
 
 }  // namespace
@@ -139,13 +154,14 @@ void AddTreeToCopyList(const SectionNode* node, LPCSTR source, LPCSTR target,
                        DestinationFunction destination, int costOnly) {
     if (node == nullptr) return;
     if (node->sectionActive) {
-        LPCSTR found = destination(node, source, target, costOnly);
+        if (destination == GetDestinationDir) AddSetupImage(node, source, target, costOnly);
+        LPCSTR found = destination(node, target);
         if (found != nullptr) {
             int index = DriveIndex(found);
             if (index >= 0) AddToDrive(index, CostedFileSizes(node));
             if (!costOnly) {
                 // The directory lies in the destination function's buffer.
-                char directory[261];
+                char directory[kLongPathBufferSize];
                 lstrcpynA(directory, found, sizeof directory);
                 char section[kSectionPathSize];
                 GetSectionPath(node, section, sizeof section);
@@ -188,7 +204,7 @@ void ShowDiskSpace(HWND dialog) {
     ShowDriveLabel(dialog, IDC_SYSTEM_DRIVE, MSG_SYSTEM_DRIVE, "SYSDRIVE");
     ShowDrive(dialog, IDC_SYSTEM_REQUIRED, IDC_SYSTEM_AVAILABLE, IDC_SYSTEM_REMAINING,
               g_figures.systemRequired, g_figures.systemAvailable);
-    char driveType[256] = "";
+    char driveType[kTextBufferSize] = "";
     CbGetSymbolValue("DRIVETYPE", driveType, sizeof driveType);
     SetDlgItemTextA(dialog, IDC_DRIVE_TYPE, driveType);
 }

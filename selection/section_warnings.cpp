@@ -1,11 +1,12 @@
 // The warnings of dialog 300: three special sections tell the user when a
 // choice leaves out a part that the product needs. They only inform; the
 // change itself stands.
+#include "selection/section_warnings.h"
+
 #include "product/messages.h"
 #include "product/settings.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "selection/custom_options.h"
 #include "selection/special_keys.h"
 
 namespace {
@@ -22,7 +23,7 @@ const SectionWarning kWarnings[] = {
 };
 
 void ShowWarning(HWND owner, UINT number) {
-    char text[256];
+    char text[kTextBufferSize];
     FormatSetupMessage(text, sizeof text, number);
     WriteSetupLog(text);
     MessageBoxA(owner, text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
@@ -32,7 +33,7 @@ void ShowWarning(HWND owner, UINT number) {
 
 void AttachSectionWarnings(SectionNode* root) {
     for (const SectionWarning& row : kWarnings) {
-        char path[256] = "";
+        char path[kTextBufferSize] = "";
         int length = CbGetSymbolValue(row.key, path, sizeof path);
         if (length <= 0 || length >= static_cast<int>(sizeof path)) continue;
         if (SectionNode* node = FindSection(root, path)) node->onStateChange = row.warning;

@@ -1,15 +1,16 @@
 // Dialog 650, "Server Configuration": asks whether to upgrade the
 // configuration of the Ravelin Server product.
+#include "selection/server_dialog.h"
+
 #include "product/messages.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
-#include "selection/options_dialog.h"
 
 namespace {
 
 void LogItemText(HWND dialog, int item) {
-    char text[256] = "";
+    char text[kTextBufferSize] = "";
     GetDlgItemTextA(dialog, item, text, sizeof text);
     WriteSetupLog(text);
 }

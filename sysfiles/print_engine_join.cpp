@@ -3,7 +3,8 @@
 
 #include <vector>
 
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 
 namespace {
 

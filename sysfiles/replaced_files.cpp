@@ -4,7 +4,8 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/special_keys.h"
 

@@ -64,6 +64,9 @@ cp -a "$server" "$drive_c/RAVELIN"
 # figures their drive.
 sed -i 's/^\[Special Section\]\r$/&\nTARGETDIR=C:\\RAVELIN\r/' "$drive_c/RAVELIN/STNSETUP/rvwsetup.ini"
 printf '@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n' >"$drive_c/AUTOEXEC.BAT"
+# A previous installation's distribution INI: the merge carries it into the
+# fresh rvwd32.ini.
+cp "$drive_c/RAVELIN/STNSETUP/rvwd32.old" "$drive_c/windows/rvwd32.old"
 # An older installation's libraries (moved aside by the setup) and another
 # product's library that matches a backup pattern (left alone).
 cp "$build/sample-server/WORKSTATION/system/"* "$drive_c/windows/system32/"
@@ -97,6 +100,12 @@ export_registry() {  # $1: file stem under C:\demo
   run regedit /E "C:\\demo\\$1-hklm.reg" HKEY_LOCAL_MACHINE
   run regedit /E "C:\\demo\\$1-hkcu.reg" HKEY_CURRENT_USER
 }
+# ---- registration: Developer Studio for this user (an empty tool list and
+# a library path), so the run adds its Tools entry and library directory ----
+run reg add 'HKCU\Software\Microsoft\Developer\Tools' /v NumTools /t REG_DWORD /d 0 /f >/dev/null
+run reg add 'HKCU\Software\Microsoft\Developer\Build System\Components\Platforms\Win32 (x86)\Directories' \
+  /v 'Library Dirs' /t REG_SZ /d 'C:\VC\lib' /f >/dev/null
+# ---- end of registration ----
 listing >"$demo_dir/files-before.txt"
 export_registry before
 

@@ -11,9 +11,11 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
+#include "engine/paths.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/destinations.h"
 #include "selection/section_tree.h"
@@ -128,11 +130,11 @@ void FinishInstallRecord() {
             recorded = true;
         }
 
-        if (IsExistingFile(LogPath(), 0)) {
-            char logCopy[MAX_PATH + 16];
+        if (IsExistingFile(LogPath(), kFileExists)) {
+            char logCopy[kDirectoryFileBufferSize];
             CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
-            CheckedCopyOneFile(LogPath(), logCopy, 2, 1);
-            CheckedRemoveFile(LogPath(), 0);
+            CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
+            CheckedRemoveFile(LogPath(), kRemoveFilePlain);
             if (recorded) {
                 ListLogCopy(record, logCopy);
                 WritePrivateProfileStringA(nullptr, nullptr, nullptr, record);  // flush the profile cache
@@ -172,11 +174,9 @@ void CountSharedFilesInTree(LPCSTR recordPath, const SectionNode* node) {
 
     char section[kSectionPathSize];
     GetSectionPath(node, section, sizeof section);
-    char source[kValueSize];
     char target[kValueSize];
-    CbGetSymbolValue("STF_SRCDIR", source, sizeof source);
     CbGetSymbolValue("TARGETDIR", target, sizeof target);
-    LPCSTR destination = GetDestinationDir(node, source, target, 1);
+    LPCSTR destination = GetDestinationDir(node, target);
     if (!destination) return;
     char directory[kValueSize];
     CopyBounded(directory, sizeof directory, destination);

@@ -5,8 +5,11 @@
 #include "product/messages.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 
 namespace {

@@ -3,18 +3,18 @@
 
 #include "product/messages.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
 #include "resources/resource.h"
 
 bool IsInstallRecord(LPCSTR recordPath) {
-    if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, 0)) return false;
+    if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, kFileExists)) return false;
     char names[64];
     return GetPrivateProfileStringA("Info", nullptr, "", names, sizeof names, recordPath) > 0;
 }
 
 void RunUninstall(LPCSTR recordPath, int) {
-    char title[256];
-    char question[256];
+    char title[kTextBufferSize];
+    char question[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
     FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
     if (DoMsgBox(question, title, MB_YESNO) != IDYES) return;
@@ -22,7 +22,7 @@ void RunUninstall(LPCSTR recordPath, int) {
     // A missing or foreign record would otherwise read as empty and the run
     // would still remove registrations and say the product was removed.
     if (!IsInstallRecord(recordPath)) {
-        char text[512];
+        char text[kMessageBufferSize];
         FormatSetupMessage(text, sizeof text, MSG_NOT_AN_INSTALL_RECORD, recordPath);
         DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
         return;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/copy_progress_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "tests/unit/engine_data_test_support.h"
 

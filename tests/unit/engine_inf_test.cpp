@@ -21,6 +21,7 @@ std::string SampleInf() {
            "\"Quoted Key\" = 1, \"a, b\" , c\r\n"
            "  spaced   =   1 ,  file.dll  ,,  \r\n"
            "empty =\r\n"
+           "quotedempty = 1,\"\",after.dll\r\n"
            "; commented = 1,hidden.dll\r\n"
            "long = 1," + kLongName + ",x\r\n"
            "eq = 1,a=b\r\n"
@@ -40,7 +41,7 @@ protected:
         EngineDataTest::SetUp();
         path_ = dir_ / "STNFILES.INF";
         ASSERT_TRUE(WriteFileText(path_, SampleInf()));
-        ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     ScratchDirectory dir_;
     std::string path_;
@@ -70,6 +71,7 @@ TEST_F(InfTest, ReadsKeyedFieldsAsTheTableSays) {
         {"@Always", "spaced", 4, -1, ""},
         {"@Always", "empty", 0, 0, ""},
         {"@Always", "empty", 1, -1, ""},
+        {"@Always", "quotedempty", 1, 0, ""},             // "" is an empty value, not two quotes
         {"@Always", "; commented", 1, -1, ""},             // comment lines hold nothing
         {"@Always", "commented", 1, -1, ""},
         {"@Always", "long", 1, 300, kLongName},            // far beyond 255 characters
@@ -107,7 +109,7 @@ TEST_F(InfTest, CutsAFieldToTheBufferAndReturnsItsFullLength) {
 
 TEST_F(InfTest, AHeaderWithoutClosingBracketStillNamesItsSection) {
     ASSERT_TRUE(WriteFileText(path_, "[Last Section\nkey = 0,last.dll"));
-    ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(8, CbGetInfSectionKeyField("Last Section", "key", 1, buffer, sizeof buffer));
     EXPECT_STREQ("last.dll", buffer);
@@ -115,7 +117,7 @@ TEST_F(InfTest, AHeaderWithoutClosingBracketStillNamesItsSection) {
 
 TEST_F(InfTest, AHeaderThatIsOnlyABracketIsHarmless) {
     ASSERT_TRUE(WriteFileText(path_, "[\nkey = 0,a.dll\n[]\n"));
-    ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(5, CbGetInfSectionKeyField("", "key", 1, buffer, sizeof buffer));
 }
@@ -123,7 +125,7 @@ TEST_F(InfTest, AHeaderThatIsOnlyABracketIsHarmless) {
 TEST_F(InfTest, ALaterInfReplacesTheEarlierOne) {
     std::string other = dir_ / "OTHER.INF";
     ASSERT_TRUE(WriteFileText(other, "[Other]\nk = 0,o.dll\n"));
-    ASSERT_TRUE(FOpenInf(other.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(other.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(-1, CbGetInfSectionKeyField("@Always", "Readme", 1, buffer, sizeof buffer));
     EXPECT_EQ(5, CbGetInfSectionKeyField("Other", "k", 1, buffer, sizeof buffer));
@@ -131,16 +133,16 @@ TEST_F(InfTest, ALaterInfReplacesTheEarlierOne) {
 
 TEST_F(InfTest, AnUnreadableInfFailsAndLeavesNoInfOpen) {
     std::string missing = dir_ / "MISSING.INF";
-    EXPECT_FALSE(FOpenInf(missing.c_str(), 1, 0));
-    EXPECT_FALSE(FOpenInf("", 1, 0));
-    EXPECT_FALSE(FOpenInf(nullptr, 1, 0));
+    EXPECT_FALSE(FOpenInf(missing.c_str(), kInfOpenMode, kInfOpenReserved));
+    EXPECT_FALSE(FOpenInf("", kInfOpenMode, kInfOpenReserved));
+    EXPECT_FALSE(FOpenInf(nullptr, kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(-1, CbGetInfSectionKeyField("@Always", "Readme", 1, buffer, sizeof buffer));
 }
 
 TEST_F(InfTest, FieldsOfKeyedAndUnkeyedLinesAreNumberedAlike) {
     ASSERT_TRUE(WriteFileText(path_, "[S]\nkeyed = 0,one.dll,two\n0,plain.dll,three\n\"q\" = 0,quoted.dll\n"));
-    ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_TRUE(FMakeListInfSectionField("FILES", "S", 1));
     ASSERT_EQ(3u, UsGetListLength("FILES"));
     const char* expected[] = {"one.dll", "plain.dll", "quoted.dll"};
