@@ -10,8 +10,10 @@
 //
 // for 2,000 files of 256 KB (500 MB), 200 files of 5 MB, and, to see how
 // the per-file steps grow, 2,000 and 20,000 files of 4 KB through the
-// engine. Then JoinFilePieces on 64 MB in four pieces against a bare
-// ReadFile/WriteFile loop over the same pieces. Best of three for each.
+// engine (best of two). Then JoinFilePieces on 64 MB in four pieces against
+// a bare ReadFile/WriteFile loop over the same pieces. Best of three for
+// the others. `copy_bench --where` shows the engine's copy of 200 x 5 MB
+// with and without its gauge.
 // Prints the times and the ratios.
 #include <windows.h>
 #include <setupapi.h>
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kRuns = 3;
+constexpr int kScalingRuns = 2;
 const char kRoot[] = "C:\\copybench";
 
 double Now() {
@@ -95,13 +98,21 @@ struct FileSet {
     DWORD size;
 };
 
-FileSet MakeFileSet(const std::string& name, int count, DWORD size) {
+// The files of a set lie in one directory, or in `parts` directories d0,
+// d1, ... below the source (each listed by a section "Bench\\<n>\\@Winsys").
+FileSet MakeFileSet(const std::string& name, int count, DWORD size, int parts = 0) {
     FileSet set{name, std::string(kRoot) + "\\" + name, std::string(kRoot) + "\\" + name + ".inf", count, size};
     CreateDirectoryA(set.source.c_str(), nullptr);
-    std::string inf = "[Bench\\@Winsys]\r\n";
-    for (int i = 0; i < count; ++i) {
-        WriteFileOfSize(set.source + "\\" + FileName(i), size, static_cast<char>('a' + i % 26));
-        inf += "1," + FileName(i) + ",,,,,,,,,,,,,," + std::to_string(size) + ",\r\n";
+    std::string inf;
+    for (int part = 0; part < (parts ? parts : 1); ++part) {
+        inf += parts ? "[Bench\\" + std::to_string(part) + "\\@Winsys]\r\n" : "[Bench\\@Winsys]\r\n";
+        if (parts) CreateDirectoryA((set.source + "\\d" + std::to_string(part)).c_str(), nullptr);
+        int per = parts ? count / parts : count;
+        for (int i = part * per; i < (part + 1) * per; ++i) {
+            std::string directory = parts ? set.source + "\\d" + std::to_string(part) : set.source;
+            WriteFileOfSize(directory + "\\" + FileName(i), size, static_cast<char>('a' + i % 26));
+            inf += "1," + FileName(i) + ",,,,,,,,,,,,,," + std::to_string(size) + ",\r\n";
+        }
     }
     HANDLE file = CreateFileA(set.inf.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
@@ -111,24 +122,41 @@ FileSet MakeFileSet(const std::string& name, int count, DWORD size) {
 }
 
 // Reads every source once, so that all peers start warm.
-void Warm(const FileSet& set) {
+void Warm(const std::string& directory) {
     static std::vector<char> block(1 << 20);
-    for (int i = 0; i < set.count; ++i) {
-        HANDLE file = CreateFileA((set.source + "\\" + FileName(i)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string path = directory + "\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            Warm(path);
+            continue;
+        }
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         DWORD got = 0;
         while (ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &got, nullptr) && got > 0) {
         }
         CloseHandle(file);
-    }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
 }
+void Warm(const FileSet& set) { Warm(set.source); }
 
 std::string Target() { return std::string(kRoot) + "\\target"; }
 
-double RunEngine(const FileSet& set) {
+double RunEngine(const FileSet& set, int parts) {
     ResetEngineData();
-    if (!FOpenInf(set.inf.c_str(), 1, 0) ||
-        !FAddSectionFilesToCopyList("Bench\\@Winsys", set.source.c_str(), Target().c_str())) {
+    bool queued = FOpenInf(set.inf.c_str(), 1, 0);
+    if (!parts) queued = queued && FAddSectionFilesToCopyList("Bench\\@Winsys", set.source.c_str(), Target().c_str());
+    for (int part = 0; part < parts && queued; ++part) {
+        std::string section = "Bench\\" + std::to_string(part) + "\\@Winsys";
+        std::string sub = "\\d" + std::to_string(part);
+        queued = FAddSectionFilesToCopyList(section.c_str(), (set.source + sub).c_str(), (Target() + sub).c_str());
+    }
+    if (!queued) {
         std::printf("engine: the INF could not be read\n");
         ExitProcess(1);
     }
@@ -144,6 +172,8 @@ double RunEngine(const FileSet& set) {
     }
     return elapsed;
 }
+
+double RunEngine(const FileSet& set) { return RunEngine(set, 0); }
 
 double RunCopyFile(const FileSet& set) {
     CreateDirectoryA(Target().c_str(), nullptr);
@@ -232,6 +262,8 @@ double RunBareJoin(const Pieces& pieces) {
         CloseHandle(piece);
     }
     CloseHandle(target);
+    // The same work as the join: the pieces go when the library is whole.
+    for (int i = 0; i < pieces.count; ++i) DeleteFileA((pieces.directory + "\\" + PieceName(i)).c_str());
     return Now() - start;
 }
 
@@ -302,30 +334,40 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::printf("copy (best of %d, warm)\n", kRuns);
-    CompareCopies(MakeFileSet("2000 x 256 KB", 2000, 256 << 10));
-    RemoveTree(std::string(kRoot) + "\\2000 x 256 KB");
-    CompareCopies(MakeFileSet("200 x 5 MB", 200, 5 << 20));
-    RemoveTree(std::string(kRoot) + "\\200 x 5 MB");
-
-    FileSet small = MakeFileSet("2000 x 4 KB", 2000, 4 << 10);
-    FileSet many = MakeFileSet("20000 x 4 KB", 20000, 4 << 10);
-    Warm(small);
-    Warm(many);
-    double smallTime = 1e30;
-    double manyTime = 1e30;
-    for (int round = 0; round < kRuns; ++round) {
-        RemoveTree(Target());
-        smallTime = std::min(smallTime, RunEngine(small));
-        RemoveTree(Target());
-        manyTime = std::min(manyTime, RunEngine(many));
+    bool joinOnly = argc > 1 && lstrcmpA(argv[1], "--join") == 0;
+    bool scalingOnly = argc > 1 && lstrcmpA(argv[1], "--scaling") == 0;
+    if (!scalingOnly && !joinOnly) {
+        std::printf("copy (best of %d, warm)\n", kRuns);
+        CompareCopies(MakeFileSet("2000 x 256 KB", 2000, 256 << 10));
+        RemoveTree(std::string(kRoot) + "\\2000 x 256 KB");
+        CompareCopies(MakeFileSet("200 x 5 MB", 200, 5 << 20));
+        RemoveTree(std::string(kRoot) + "\\200 x 5 MB");
     }
-    RemoveTree(Target());
-    std::printf("engine per-file growth: 2,000 files %.1f ms, 20,000 files %.1f ms: %.2fx the time for 10x the files\n",
-                smallTime, manyTime, manyTime / smallTime);
-    std::fflush(stdout);
-    RemoveTree(small.source);
-    RemoveTree(many.source);
+
+    // Ten times the files in ten times the directories: Wine looks a name
+    // that is not there up in its whole directory (its names compare
+    // without case), so one directory of 20,000 would measure Wine's
+    // lookups, not the engine's own steps per file.
+    if (!joinOnly) {
+        FileSet small = MakeFileSet("2000 x 4 KB", 2000, 4 << 10, 1);
+        FileSet many = MakeFileSet("20000 x 4 KB", 20000, 4 << 10, 10);
+        Warm(small);
+        Warm(many);
+        double smallTime = 1e30;
+        double manyTime = 1e30;
+        for (int round = 0; round < kScalingRuns; ++round) {
+            RemoveTree(Target());
+            smallTime = std::min(smallTime, RunEngine(small, 1));
+            RemoveTree(Target());
+            manyTime = std::min(manyTime, RunEngine(many, 10));
+        }
+        RemoveTree(Target());
+        std::printf("engine per-file growth: 2,000 files %.1f ms, 20,000 files %.1f ms: %.2fx the time for 10x the files\n",
+                    smallTime, manyTime, manyTime / smallTime);
+        std::fflush(stdout);
+        RemoveTree(small.source);
+        RemoveTree(many.source);
+    }
 
     Pieces pieces;
     CreateDirectoryA(pieces.masters.c_str(), nullptr);
@@ -334,13 +376,13 @@ int main(int argc, char** argv) {
     }
     double join = 1e30;
     double bare = 1e30;
-    for (int round = 0; round < kRuns; ++round) {
+    for (int round = 0; round < 2 * kRuns; ++round) {
         join = std::min(join, RunJoin(pieces));
         bare = std::min(bare, RunBareJoin(pieces));
     }
-    std::printf("join of 64 MB in %d pieces: JoinFilePieces %.1f ms, bare ReadFile/WriteFile %.1f ms: "
+    std::printf("join of 64 MB in %d pieces (best of %d): JoinFilePieces %.1f ms, bare ReadFile/WriteFile %.1f ms: "
                 "%.2fx the bare loop's throughput\n",
-                pieces.count, join, bare, bare / join);
+                pieces.count, 2 * kRuns, join, bare, bare / join);
     RemoveTree(kRoot);
     return 0;
 }
