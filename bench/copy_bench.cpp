@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "sysfiles/print_engine_join.h"
@@ -33,16 +34,6 @@ constexpr int kRuns = 3;
 constexpr int kScalingRuns = 2;
 const char kRoot[] = "C:\\copybench";
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 std::string FileName(int number) {
     char name[32];
@@ -162,10 +153,10 @@ double RunEngine(const FileSet& set, int parts) {
     }
     std::string record = std::string(kRoot) + "\\record.tal";
     DeleteFileA(record.c_str());
-    double start = Now();
+    double start = bench::Now();
     int result = GrcCopyFilesInCopyList(HinstFrame());
     BOOL stored = FStoreUninstallData(record.c_str());
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     if (result != grcOkay || !stored) {
         std::printf("engine: copy %d, store %d\n", result, stored);
         ExitProcess(1);
@@ -177,7 +168,7 @@ double RunEngine(const FileSet& set) { return RunEngine(set, 0); }
 
 double RunCopyFile(const FileSet& set) {
     CreateDirectoryA(Target().c_str(), nullptr);
-    double start = Now();
+    double start = bench::Now();
     for (int i = 0; i < set.count; ++i) {
         std::string name = FileName(i);
         if (!CopyFileA((set.source + "\\" + name).c_str(), (Target() + "\\" + name).c_str(), FALSE)) {
@@ -185,11 +176,11 @@ double RunCopyFile(const FileSet& set) {
             ExitProcess(1);
         }
     }
-    return Now() - start;
+    return bench::Now() - start;
 }
 
 double RunSetupApi(const FileSet& set) {
-    double start = Now();
+    double start = bench::Now();
     HSPFILEQ queue = SetupOpenFileQueue();
     for (int i = 0; i < set.count; ++i) {
         std::string name = FileName(i);
@@ -200,7 +191,7 @@ double RunSetupApi(const FileSet& set) {
     BOOL committed = SetupCommitFileQueueA(nullptr, queue, SetupDefaultQueueCallbackA, context);
     SetupTermDefaultQueueCallback(context);
     SetupCloseFileQueue(queue);
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     if (!committed) {
         std::printf("setupapi: commit failed (%lu)\n", GetLastError());
         ExitProcess(1);
@@ -234,9 +225,9 @@ void LayOutPieces(const Pieces& pieces) {
 
 double RunJoin(const Pieces& pieces) {
     LayOutPieces(pieces);
-    double start = Now();
+    double start = bench::Now();
     int joined = JoinFilePieces(pieces.directory.c_str(), "rvpedll", "rvpe32.dll");
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     SetCurrentDirectoryA(kRoot);
     if (joined != 1) {
         std::printf("join failed\n");
@@ -248,7 +239,7 @@ double RunJoin(const Pieces& pieces) {
 double RunBareJoin(const Pieces& pieces) {
     LayOutPieces(pieces);
     static std::vector<char> buffer(65536);
-    double start = Now();
+    double start = bench::Now();
     HANDLE target = CreateFileA((pieces.directory + "\\bare.dll").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 0, nullptr);
     for (int i = 0; i < pieces.count; ++i) {
@@ -264,7 +255,7 @@ double RunBareJoin(const Pieces& pieces) {
     CloseHandle(target);
     // The same work as the join: the pieces go when the library is whole.
     for (int i = 0; i < pieces.count; ++i) DeleteFileA((pieces.directory + "\\" + PieceName(i)).c_str());
-    return Now() - start;
+    return bench::Now() - start;
 }
 
 // The peers take turns, round after round, so that none of them always runs

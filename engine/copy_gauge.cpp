@@ -36,6 +36,15 @@ struct GaugeState {
 
 GaugeState g_gauge;
 
+// Where the gauge goes and the size check mode, as the script set them.
+struct GaugePlace {
+    int x = 0;
+    int y = 0;
+    int sizeCheckMode = 0;
+};
+
+GaugePlace g_place;
+
 // A dialog template in memory: DLGTEMPLATE, then menu, class, caption and
 // font, then each DLGITEMTEMPLATE on a DWORD boundary.
 class TemplateBuilder {
@@ -264,6 +273,26 @@ void End() {
 }
 
 }  // namespace
+
+void SetSizeCheckMode(int mode) { g_place.sizeCheckMode = mode; }
+
+void ProSetPos(int x, int y) {
+    g_place.x = x;
+    g_place.y = y;
+}
+
+void GaugePosition(int* x, int* y) {
+    if (x) *x = g_place.x;
+    if (y) *y = g_place.y;
+}
+
+int SizeCheckMode() { return g_place.sizeCheckMode; }
+
+namespace engine_internal {
+
+void ResetGaugePlace() { g_place = GaugePlace(); }
+
+}  // namespace engine_internal
 
 namespace copy_gauge {
 

@@ -54,9 +54,6 @@ struct CopyListData {
     // and forgotten when the list changes.
     std::unordered_set<std::string> targets;
     bool targetsKnown = false;
-    int gaugeX = 0;
-    int gaugeY = 0;
-    int sizeCheckMode = 0;
 };
 
 CopyListData& CopyList() {
@@ -193,13 +190,6 @@ void SetCopyProgressHooks(const CopyProgressHooks* hooks) {
     Progress() = hooks ? *hooks : copy_gauge::Hooks();
 }
 
-void GaugePosition(int* x, int* y) {
-    if (x) *x = CopyList().gaugeX;
-    if (y) *y = CopyList().gaugeY;
-}
-
-int SizeCheckMode() { return CopyList().sizeCheckMode; }
-
 void ResetCopyList() {
     CopyListData& list = CopyList();
     list.infs.clear();
@@ -245,13 +235,6 @@ BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPC
     }
     Queue(inf, -1, line, source, target);
     return TRUE;
-}
-
-void SetSizeCheckMode(int mode) { CopyList().sizeCheckMode = mode; }
-
-void ProSetPos(int x, int y) {
-    CopyList().gaugeX = x;
-    CopyList().gaugeY = y;
 }
 
 // Copies every queued file, in list order, creating missing target

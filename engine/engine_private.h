@@ -127,7 +127,8 @@ namespace engine_internal {
 
 void ResetSymbols();        // string symbols and lists
 void ResetInf();            // the open INF
-void ResetCopyListData();   // copy list, gauge position, size check mode
+void ResetCopyListData();   // the copy list
+void ResetGaugePlace();     // gauge position and size check mode
 void ResetUninstallData();  // files, directories, groups and items recorded
 void ResetLogFile();        // closes the setup log when it is open
 
@@ -349,7 +350,7 @@ struct CopyProgressHooks {
 // cancels); null restores the gauge.
 void SetCopyProgressHooks(const CopyProgressHooks* hooks);
 
-// What ProSetPos and SetSizeCheckMode stored, for the gauge.
+// What ProSetPos and SetSizeCheckMode stored (copy_gauge.cpp).
 void GaugePosition(int* x, int* y);
 int SizeCheckMode();
 
