@@ -222,8 +222,8 @@ void RunInstallationMode() {
         RunAutoexecPhase();
         unattended::SetPhase("Fonts");
         RunFontPhase();
-        // The program group joins here as it lands.
         unattended::SetPhase("Program group and notices");
+        CreateProgramGroup();
         ShowODBCNotice();
         SetCompletionFlag();
     }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/answers.h"
+#include "engine/engine.h"
 #include "engine/engine_private.h"
 
 
@@ -60,8 +61,12 @@ const BYTE* AlignDword(const BYTE* p, const BYTE* base) {
 }
 
 // The control ids of a dialog template; false when there is no such
-// template.
+// template. The copy gauge is the engine's own, built in memory.
 bool TemplateControls(int templateId, std::set<int>* ids) {
+    if (templateId == kCopyGaugeTemplate) {
+        ids->insert({kCopyGaugeAction, kCopyGaugeFile, kCopyGaugeBar, kCopyGaugePercent, IDCANCEL});
+        return true;
+    }
     HMODULE image = GetModuleHandleA(nullptr);
     HRSRC resource = FindResourceA(image, MAKEINTRESOURCEA(templateId), reinterpret_cast<LPCSTR>(RT_DIALOG));
     if (!resource) return false;

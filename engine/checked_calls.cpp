@@ -71,6 +71,12 @@ LPSTR CheckedGetInfSectionKeyField(LPCSTR section, LPCSTR key, LPSTR buffer, int
     return buffer;
 }
 
+BOOL CheckedStoreUninstallData(LPCSTR recordPath) {
+    BOOL result = FStoreUninstallData(recordPath);
+    if (!result) Fail(__func__);
+    return result;
+}
+
 BOOL CheckedMakeListInfSectionField(LPCSTR list, LPCSTR section) {
     BOOL result = FMakeListInfSectionField(list, section, kInfFileField);
     if (!result) Fail(__func__);

@@ -176,13 +176,21 @@ bool PostKey(HWND dialog, const std::string& name) {
     return true;
 }
 
-bool ClickDefault(HWND dialog, int templateId) {
+// The id of the dialog's default push button when it has one to press
+// (enabled); 0 otherwise.
+int DefaultButtonOf(HWND dialog) {
     LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-    if (HIWORD(defId) != DC_HASDEFID) return false;
+    if (HIWORD(defId) != DC_HASDEFID) return 0;
     HWND button = GetDlgItem(dialog, LOWORD(defId));
-    if (!button || !engine_internal::HasClass(button, "Button") || !IsWindowEnabled(button)) return false;
-    TraceAction(templateId, "click " + std::to_string(LOWORD(defId)), "");
-    Click(button);
+    if (!button || !engine_internal::HasClass(button, "Button") || !IsWindowEnabled(button)) return 0;
+    return LOWORD(defId);
+}
+
+bool ClickDefault(HWND dialog, int templateId) {
+    int id = DefaultButtonOf(dialog);
+    if (!id) return false;
+    TraceAction(templateId, "click " + std::to_string(id), "");
+    Click(GetDlgItem(dialog, id));
     return true;
 }
 
@@ -233,10 +241,13 @@ void Step(UINT serial) {
     bool hadEntry = run.hadEntry;
     g_runs.erase(it);
     answers::Trace("dialog|" + std::to_string(templateId) + "|unanswered");
-    if (!hadEntry) unattended::StopForUnanswered("dialog " + std::to_string(templateId));
-    LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-    std::string answer = HIWORD(defId) == DC_HASDEFID ? "click " + std::to_string(LOWORD(defId)) : "none";
-    unattended::LogAnsweredByDefault("dialog " + std::to_string(templateId), answer);
+    // A dialog without a default button to press (a wait, the gauge, a
+    // billboard) asks nothing: it goes on by itself.
+    if (DefaultButtonOf(dialog)) {
+        std::string what = "dialog " + std::to_string(templateId);
+        if (!hadEntry) unattended::StopForUnanswered(what);
+        unattended::LogAnsweredByDefault(what, "click " + std::to_string(DefaultButtonOf(dialog)));
+    }
     ClickDefault(dialog, templateId);
 }
 

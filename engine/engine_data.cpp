@@ -5,6 +5,7 @@ void ResetEngineData() {
     engine_internal::ResetSymbols();
     engine_internal::ResetInf();
     engine_internal::ResetCopyListData();
+    engine_internal::ResetGaugePlace();
     engine_internal::ResetUninstallData();
     engine_internal::ResetLogFile();
     engine_internal::ForgetFreeSpace();
