@@ -134,18 +134,21 @@ BOOL FStoreUninstallData(LPCSTR recordPath) {
 }
 
 // Files are deleted, shortcuts removed, then program-group folders and the
-// directories (newest first) removed when they are empty. Entries that are
-// not full paths are passed over; every failure is ignored.
+// directories (newest first) removed when they are empty. Each section is
+// read as every reader of the record reads it, up to its first empty entry:
+// the uninstaller empties the entries it keeps, so nothing after them is a
+// file to delete. Entries that are not full paths are passed over; every
+// failure is ignored.
 BOOL FUninstall(LPCSTR recordPath, int) {
     if (!recordPath || !recordPath[0]) return TRUE;
 
-    for (const std::string& file : ReadEntries(recordPath, kFilesSection, false)) {
-        if (engine_internal::IsFullPath(file.c_str())) DeleteFileA(file.c_str());
+    for (const std::string& file : ReadEntries(recordPath, kFilesSection, true)) {
+        if (engine_internal::IsFullPath(file.c_str()) && file.size() < MAX_PATH) DeleteFileA(file.c_str());
     }
 
     std::string programs = engine_internal::ProgramsFolder();
     if (!programs.empty()) {
-        for (const std::string& item : ReadEntries(recordPath, kItemsSection, false)) {
+        for (const std::string& item : ReadEntries(recordPath, kItemsSection, true)) {
             size_t comma = item.find(',');
             if (comma == std::string::npos || comma == 0) continue;
             std::string group = item.substr(0, comma);
@@ -155,12 +158,12 @@ BOOL FUninstall(LPCSTR recordPath, int) {
             if (!engine_internal::IsPlainName(group) || !engine_internal::IsPlainName(title)) continue;
             DeleteFileA(InProgramsFolder(programs, group + "\\" + title + ".lnk").c_str());
         }
-        for (const std::string& group : ReadEntries(recordPath, kGroupsSection, false)) {
+        for (const std::string& group : ReadEntries(recordPath, kGroupsSection, true)) {
             if (engine_internal::IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
         }
     }
 
-    std::vector<std::string> directories = ReadEntries(recordPath, kDirsSection, false);
+    std::vector<std::string> directories = ReadEntries(recordPath, kDirsSection, true);
     for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
         if (engine_internal::IsFullPath(directory->c_str())) RemoveDirectoryA(directory->c_str());
     }
