@@ -2,9 +2,9 @@
 // administrator status; and the shut-down that ends every run.
 #include "driver/error_report.h"
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"

@@ -2,9 +2,9 @@
 #include "driver/sequence.h"
 
 #include "driver/completion.h"
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
@@ -105,7 +105,10 @@ void RunOptionsDialogs() {
             CloseDialogs(1);
 
             int result;
-            while ((result = RunCustomOptionsDialog()) == kCustomDialogExit) ConfirmExit();
+            while ((result = RunCustomOptionsDialog()) == kCustomDialogExit) {
+                if (*EnteredTargetDirectory()) SetNetworkDirectory(EnteredTargetDirectory());
+                ConfirmExit();
+            }
             if (result == kCustomDialogBack) continue;
 
             RunBDELocationDialog();

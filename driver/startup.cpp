@@ -4,10 +4,10 @@
 
 #include "driver/completion.h"
 #include "driver/error_report.h"
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "driver/sequence.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"

@@ -43,6 +43,16 @@ BOOL FAddToBillboardList(LPCSTR module, int templateId, LPCSTR procedure, long d
     return TRUE;
 }
 
+int BillboardListCount() { return static_cast<int>(g_list.size()); }
+
+int BillboardListTemplate(int index) {
+    return index >= 0 && index < BillboardListCount() ? g_list[index].templateId : 0;
+}
+
+long BillboardListDuration(int index) {
+    return index >= 0 && index < BillboardListCount() ? g_list[index].duration : 0;
+}
+
 BOOL FClearBillboardList() {
     billboards::Close();
     g_list.clear();

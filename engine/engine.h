@@ -162,6 +162,11 @@ BOOL FClearBillboardList();
 // Billboards for the copy: template, exported procedure (found by name) and
 // duration (> 0) each; false when the template or procedure does not exist.
 BOOL FAddToBillboardList(LPCSTR module, int templateId, LPCSTR procedure, long duration);
+// The list as handed over: its length, and the template and duration of
+// entry `index` (from 0; 0 for an index outside the list).
+int BillboardListCount();
+int BillboardListTemplate(int index);
+long BillboardListDuration(int index);
 
 // ---------------------------------------------------------------------------
 // Uninstall data

@@ -1,8 +1,8 @@
 // The billboard list handed to the engine before the file copy.
 #include "selection/billboard_list.h"
 
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "product/messages.h"
+#include "product/settings.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/disk_space.h"

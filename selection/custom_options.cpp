@@ -1,9 +1,10 @@
 // Dialog 300, "Custom Installation Options": running it and its procedure.
 #include "selection/custom_options.h"
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/engine.h"
+#include "engine/utils.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "selection/disk_space.h"
@@ -24,7 +25,9 @@ void SetDialogEvent(LPCSTR word) {
 }
 
 // Exit after a failed check: a target directory item, when the dialog has
-// one, names the network directory and TARGETDIR.
+// one, names TARGETDIR and, through the driver, the network directory.
+char g_enteredTarget[256] = "";
+
 void TakeTargetDirectoryItem(HWND dialog) {
     HWND item = GetDlgItem(dialog, IDC_TARGET_DIRECTORY);
     if (!item) return;
@@ -33,7 +36,7 @@ void TakeTargetDirectoryItem(HWND dialog) {
     SetLastError(0);
     int length = GetWindowTextA(item, text, sizeof text);
     if (length == 0 && GetLastError() != 0) return;
-    SetNetworkDirectory(text);
+    CopyBounded(g_enteredTarget, sizeof g_enteredTarget, text);
     FSetSymbolValue("TARGETDIR", text);
 }
 
@@ -120,7 +123,10 @@ INT_PTR OnListNotification(HWND dialog, WORD code) {
 
 }  // namespace
 
+LPCSTR EnteredTargetDirectory() { return g_enteredTarget; }
+
 int RunCustomOptionsDialog() {
+    g_enteredTarget[0] = '\0';
     SectionNode* root = SectionTreeRoot();
     AttachSectionWarnings(root);
     // Shown through the engine, so that the answer file and the run trace

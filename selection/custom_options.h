@@ -25,6 +25,10 @@ enum : int {
 // section tree and returns 1 (go on), 2 (exit) or 305 (back to dialog 750).
 // Continue logs the selected sections, Exit logs "Exit button was pressed.".
 int RunCustomOptionsDialog();
+// The target directory the user entered when the last showing ended as
+// Exit after a failed check; "" otherwise. The driver makes it the network
+// directory.
+LPCSTR EnteredTargetDirectory();
 
 INT_PTR CALLBACK CustomOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

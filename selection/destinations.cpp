@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "selection/costing_internal.h"
 #include "selection/disk_space.h"
 #include "selection/text_memo.h"
-#include "sysfiles/fonts_folder.h"
+#include "product/fonts_folder.h"
 
 namespace {
 

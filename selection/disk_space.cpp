@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/costing_internal.h"

@@ -3,8 +3,8 @@
 // over the entry's left edge, and the controls that follow the selection.
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"

@@ -2,7 +2,7 @@
 // needs on the system drive.
 #include "selection/options_dialog.h"
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "product/messages.h"
+#include "product/settings.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "resources/resource.h"

@@ -1,8 +1,8 @@
 // The warnings of dialog 300: three special sections tell the user when a
 // choice leaves out a part that the product needs. They only inform; the
 // change itself stands.
-#include "driver/messages.h"
-#include "driver/settings.h"
+#include "product/messages.h"
+#include "product/settings.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"

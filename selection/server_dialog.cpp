@@ -1,6 +1,6 @@
 // Dialog 650, "Server Configuration": asks whether to upgrade the
 // configuration of the Ravelin Server product.
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"

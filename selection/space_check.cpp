@@ -1,6 +1,6 @@
 // The Continue check of dialog 300 and the log of the chosen sections.
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"

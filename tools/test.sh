@@ -12,6 +12,9 @@ jobs=$(nproc)
 
 "$root/tools/install-deps.sh"
 
+# Includes run down the layers (the build checks it too).
+python3 "$root/tools/check_layers.py" "$root"
+
 cmake -S "$root" -B "$build"
 cmake --build "$build" -j"$jobs"
 

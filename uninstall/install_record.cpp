@@ -1,8 +1,8 @@
 // The exit step: log closed, install record written, log copy kept.
 #include "uninstall/install_record.h"
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
@@ -37,8 +37,9 @@ void FinishInstallRecord() {
         if (SetupLogOpen()) CloseSetupLog();
 
         char target[MAX_PATH + 1];
+        // The record's TargetDir; the network directory itself stays as the
+        // driver set it.
         RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
-        SetNetworkDirectory(target);
 
         // The install record is written here, before the log copy, once
         // the copy phase was passed: a failure of the log copy must not cost

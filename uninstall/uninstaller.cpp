@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "uninstall/record_reader.h"

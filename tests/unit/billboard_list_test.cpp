@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/billboards_internal.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/billboard_list.h"
@@ -94,36 +93,35 @@ protected:
 TEST_F(BillboardListTest, LogsItsStartAndListsTemplate801ForEntryZero) {
     Build("0 ", 10 * 1024);
     EXPECT_EQ(setup_.LogLinesFrom(logStart_), (std::vector<std::string>{"", "Starting billboard list."}));
-    ASSERT_EQ(billboards::Count(), 1u);
-    billboards::ShowForProgress(0, 10);
-    EXPECT_EQ(billboards::ShownTemplate(), IDD_BILLBOARD);
-    billboards::Close();
+    ASSERT_EQ(BillboardListCount(), 1);
+    EXPECT_EQ(BillboardListTemplate(0), IDD_BILLBOARD);
+    EXPECT_GT(BillboardListDuration(0), 0);
 }
 
 TEST_F(BillboardListTest, TwoZerosGiveTwoBillboardsWithHalfTheDurationEach) {
     Build("0 0 ", 10 * 1024);
-    ASSERT_EQ(billboards::Count(), 2u);
-    EXPECT_EQ(billboards::DueIndex(49, 100), 0);
-    EXPECT_EQ(billboards::DueIndex(51, 100), 1);
+    ASSERT_EQ(BillboardListCount(), 2);
+    EXPECT_GT(BillboardListDuration(0), 0);
+    EXPECT_EQ(BillboardListDuration(0), BillboardListDuration(1));
 }
 
 TEST_F(BillboardListTest, ANothingToCopyTotalStillGivesEveryBillboardADuration) {
     // Nothing to copy: 0 K required.
     Build("0 0 0 ", 0);
-    EXPECT_EQ(billboards::Count(), 3u);
+    EXPECT_EQ(BillboardListCount(), 3);
 }
 
 TEST_F(BillboardListTest, TemplatesTheModuleDoesNotHoldAreSkipped) {
     Build("5 0 ", 10 * 1024);
-    EXPECT_EQ(billboards::Count(), 1u);
+    EXPECT_EQ(BillboardListCount(), 1);
 }
 
 TEST_F(BillboardListTest, TheDefaultSettingListsNone) {
     Build("1", 10 * 1024);
-    EXPECT_EQ(billboards::Count(), 0u);
+    EXPECT_EQ(BillboardListCount(), 0);
     Build("0 ", 10 * 1024);
     BuildBillboardList("no-such-module.dll");
-    EXPECT_EQ(billboards::Count(), 0u);
+    EXPECT_EQ(BillboardListCount(), 0);
 }
 
 // A billboard template in memory whose hidden item 1 names a bitmap.

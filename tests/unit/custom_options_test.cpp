@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"

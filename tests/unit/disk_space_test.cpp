@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
@@ -19,7 +19,7 @@
 #include "selection/section_build.h"
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
-#include "sysfiles/fonts_folder.h"
+#include "product/fonts_folder.h"
 #include "tests/harness/files.h"
 #include "tests/harness/paths.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "product/settings.h"
 #include "engine/answers.h"
 #include "engine/engine.h"
 #include "selection/ansi_chars.h"

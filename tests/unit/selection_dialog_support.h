@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/settings.h"
-#include "driver/state.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
 #include "engine/engine.h"
 #include "selection/section_tree.h"
 #include "tests/harness/files.h"

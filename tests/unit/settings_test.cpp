@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "driver/settings.h"
+#include "product/settings.h"
 #include "engine/engine.h"
 
 namespace {

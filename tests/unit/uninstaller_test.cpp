@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/state.h"
 #include "engine/answers.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "product/messages.h"
+#include "product/state.h"
 #include "tests/unit/engine_data_test_support.h"
 #include "uninstall/uninstaller.h"
 

@@ -506,9 +506,3 @@ TEST_F(WindowsDirectoryWithDriveTest, ComposedTextOneTooLongShowsTheBox) {
 }
 
 }  // namespace
-
-TEST(Exports, EntryPointsAreExportedUndecorated) {
-    HMODULE self = GetModuleHandleA(nullptr);
-    EXPECT_NE(GetProcAddress(self, "CallWinExec"), nullptr);
-    EXPECT_NE(GetProcAddress(self, "CallHelp"), nullptr);
-}

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/messages.h"
+#include "product/messages.h"
 #include "engine/answers.h"
 #include "engine/engine.h"
 #include "resources/resource.h"

@@ -1,5 +1,5 @@
 // Numbered messages, the setup log wrappers and the setup-error boxes.
-#include "driver/messages.h"
+#include "product/messages.h"
 
 #include <shlwapi.h>
 

@@ -1,5 +1,5 @@
 // Driver state: the directories every phase works with and the run's flags.
-#include "driver/state.h"
+#include "product/state.h"
 
 #include "engine/engine.h"
 #include "engine/utils.h"

@@ -1,10 +1,10 @@
 // The fonts folder: the user's "Fonts" shell folder, else a folder below
 // the Windows directory.
-#include "sysfiles/fonts_folder.h"
+#include "product/fonts_folder.h"
 
 #include <cstring>
 
-#include "driver/state.h"
+#include "product/state.h"
 #include "engine/registry.h"
 #include "engine/utils.h"
 

@@ -1,6 +1,6 @@
 // The settings file: titles and names, switches, and the special section
 // whose keys become script symbols.
-#include "driver/settings.h"
+#include "product/settings.h"
 
 #include <vector>
 

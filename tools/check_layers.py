@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Checks that every include of the program's code runs down its layers.
+
+    tools/check_layers.py [SOURCE_DIR]
+
+The layers, from the top:
+
+    driver/ -> uninstall/ -> sysfiles/, registration/ -> selection/ -> product/ -> engine/
+
+A file may include headers of its own folder and of the layers below it;
+sysfiles/ and registration/ stand side by side and include neither the
+other. resources/resource.h (the ids) may be included by everyone.
+
+A header named *_internal.h or *_private.h belongs to its folder: only that
+folder's files and the tests of that layer may include it.
+
+The tests are placed by their names (engine_*_test.cpp tests the engine, and
+so on, see TEST_LAYERS); a test may include headers of its layer and below.
+Benchmarks measure the layers' insides and may include any header.
+
+Prints one line per offending include and exits with 1 when there is one.
+"""
+
+import os
+import re
+import sys
+
+RANKS = {
+    "engine": 0,
+    "product": 1,
+    "selection": 2,
+    "sysfiles": 3,
+    "registration": 3,
+    "uninstall": 4,
+    "driver": 5,
+}
+
+# Test files by the start of their names; anything else tests the whole program.
+TEST_LAYERS = [
+    ("engine_", "engine"),
+    ("product_", "product"),
+    ("settings_", "product"),
+    ("section_tree_", "selection"),
+    ("disk_space_", "selection"),
+    ("custom_options_", "selection"),
+    ("options_dialog_", "selection"),
+    ("billboard_list_", "selection"),
+    ("selection_", "selection"),
+    ("sysfiles_", "sysfiles"),
+    ("registration_", "registration"),
+    ("uninstall_", "uninstall"),
+    ("driver_", "driver"),
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SOURCE_EXTENSIONS = (".cpp", ".h", ".c")
+
+
+def is_private(header):
+    name = os.path.basename(header)
+    return name.endswith("_internal.h") or name.endswith("_private.h")
+
+
+def layer_of(relative):
+    """The layer a file belongs to, "*" for a file free to include anything,
+    or None for a file the rules do not cover."""
+    parts = relative.split("/")
+    top = parts[0]
+    if top in RANKS:
+        return top
+    if top == "bench":
+        return "*"
+    if top == "tests":
+        if parts[1:3] == ["fixtures", "engui"]:
+            return "engine"
+        if parts[1] in ("unit", "e2e"):
+            name = parts[-1]
+            for prefix, layer in TEST_LAYERS:
+                if name.startswith(prefix):
+                    return layer
+            return "driver"
+        return None
+    return None
+
+
+def check_include(layer, header):
+    """None when the include is allowed, else the reason it is not."""
+    folder = header.split("/")[0]
+    if layer == "*" or folder not in RANKS:
+        return None
+    if is_private(header) and folder != layer:
+        return "private header of %s/" % folder
+    if RANKS[folder] > RANKS[layer]:
+        return "%s/ is above %s/" % (folder, layer)
+    if RANKS[folder] == RANKS[layer] and folder != layer:
+        return "%s/ stands beside %s/" % (folder, layer)
+    return None
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    faults = []
+    for top in sorted(set(RANKS) | {"tests", "bench"}):
+        base = os.path.join(root, top)
+        for directory, subdirectories, files in os.walk(base):
+            subdirectories.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_EXTENSIONS):
+                    continue
+                path = os.path.join(directory, name)
+                relative = os.path.relpath(path, root).replace(os.sep, "/")
+                layer = layer_of(relative)
+                if layer is None:
+                    continue
+                with open(path, encoding="latin-1") as source:
+                    for number, line in enumerate(source, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        reason = check_include(layer, match.group(1))
+                        if reason:
+                            faults.append("%s:%d: includes %s (%s)" % (relative, number, match.group(1), reason))
+    for fault in faults:
+        print(fault)
+    if faults:
+        print("check_layers: %d include(s) against the layers" % len(faults))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
