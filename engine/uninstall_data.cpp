@@ -8,6 +8,7 @@
 //   [Progman Groups]  name of a program group this run created
 //   [Progman Items]   group name, a comma, the item's title
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/detection_internal.h"
@@ -24,9 +25,6 @@ const char kDirsSection[] = "Dirs";
 const char kGroupsSection[] = "Progman Groups";
 const char kItemsSection[] = "Progman Items";
 
-// Stands for "no such key" when reading: no path, group or title holds it.
-const char kAbsent[] = "\x01";
-const int kValueBufferSize = 1024;
 
 struct UninstallData {
     std::vector<std::string> files;
@@ -54,20 +52,50 @@ std::string NumberKey(int number) {
     return key;
 }
 
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The section's "key=value" lines, read in one call (a profile read per key
+// would search the whole section for each), by key; the first of two equal
+// keys wins, as for GetPrivateProfileString, and values come as it returns
+// them (blanks and one pair of enclosing quotes removed).
+std::unordered_map<std::string, std::string> ReadSectionValues(LPCSTR record, LPCSTR section) {
+    std::vector<char> buffer(16384);
+    for (;;) {
+        DWORD got = GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), record);
+        if (got + 2 < buffer.size()) break;
+        buffer.resize(buffer.size() * 4);
+    }
+    std::unordered_map<std::string, std::string> values;
+    for (const char* p = buffer.data(); *p; p += lstrlenA(p) + 1) {
+        std::string line = p;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string value = Trimmed(line.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        values.emplace(Trimmed(line.substr(0, equals)), value);
+    }
+    return values;
+}
+
 // The section's entries from "0" upwards. With stopAtEmpty the walk ends at
 // the first empty value (how entries are numbered); without it, at the first
 // missing key, and empty values are skipped.
 std::vector<std::string> ReadEntries(LPCSTR record, LPCSTR section, bool stopAtEmpty) {
+    std::unordered_map<std::string, std::string> values = ReadSectionValues(record, section);
     std::vector<std::string> entries;
     for (int number = 0;; ++number) {
-        char value[kValueBufferSize];
-        GetPrivateProfileStringA(section, NumberKey(number).c_str(), kAbsent, value, sizeof value, record);
-        if (lstrcmpA(value, kAbsent) == 0) break;
-        if (!value[0]) {
+        auto found = values.find(NumberKey(number));
+        if (found == values.end()) break;
+        if (found->second.empty()) {
             if (stopAtEmpty) break;
             continue;
         }
-        entries.push_back(value);
+        entries.push_back(found->second);
     }
     return entries;
 }

@@ -257,6 +257,17 @@ void RemoveRecordDirs(LPCSTR recordPath) {
     if (!holder.empty()) RemoveDirectoryA(holder.c_str());
 }
 
+void ReleaseRecordSharedFiles(LPCSTR recordPath) {
+    SharedFileAnswer answer = kAnswerNone;
+    RecordSection shared(recordPath, "UsageCount");
+    for (const std::string& entry : shared.Entries()) {
+        // A text longer than a path was not counted by setup: cut short, it
+        // could name another product's file.
+        if (IsOverlongEntry(entry)) continue;
+        if (!ReleaseSharedFile(entry.c_str(), &answer)) break;
+    }
+}
+
 void RunUninstall(LPCSTR recordPath, int mode) {
     char title[256];
     char question[256];
@@ -301,14 +312,7 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     DeleteRecordFiles(recordPath, idapiDir);
     CheckedRestoreCursor(cursor);
 
-    SharedFileAnswer answer = kAnswerNone;
-    RecordSection shared(recordPath, "UsageCount");
-    for (const std::string& entry : shared.Entries()) {
-        // A text longer than a path was not counted by setup: cut short, it
-        // could name another product's file.
-        if (IsOverlongEntry(entry)) continue;
-        if (!ReleaseSharedFile(entry.c_str(), &answer)) break;
-    }
+    ReleaseRecordSharedFiles(recordPath);
 
     cursor = PassShowWaitCursor();
     // Not wired in yet: RemoveUninstallKey (the uninstall entry's own module).

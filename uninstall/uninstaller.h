@@ -28,6 +28,10 @@ enum SharedFileAnswer : int {
 // without a REG_DWORD count is left alone. Returns 1 otherwise.
 int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory);
 
+// The shared-file pass: ReleaseSharedFile for each "UsageCount" entry with
+// one answer memory, until Cancel.
+void ReleaseRecordSharedFiles(LPCSTR recordPath);
+
 extern "C" {
 // Dialog 900; the question comes as the creation parameter. Ends with the id
 // of whatever command arrives (Escape and Close give Cancel).
