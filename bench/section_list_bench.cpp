@@ -29,6 +29,7 @@
 #include "engine/registry.h"
 #include "selection/costing_internal.h"
 #include "selection/disk_space.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 
 namespace {

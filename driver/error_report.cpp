@@ -1,5 +1,6 @@
 // The script error handler's report: the log lines, the box or the
 // administrator status; and the shut-down that ends every run.
+#include "driver/ctl3d.h"
 #include "driver/error_report.h"
 
 #include "product/messages.h"
@@ -9,7 +10,6 @@
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
-#include "selection/ctl3d.h"
 #include "driver/sequence.h"
 #include "uninstall/install_record.h"
 

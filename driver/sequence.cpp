@@ -8,10 +8,17 @@
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
+#include "registration/access_extensions.h"
+#include "registration/developer_tools.h"
+#include "registration/document_types.h"
+#include "registration/mail_extension.h"
+#include "registration/odbc_config.h"
+#include "registration/ole_registration.h"
 #include "resources/resource.h"
 #include "selection/billboard_list.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
 
@@ -155,17 +162,33 @@ void CopySetupFiles() {
 void RunConfigurationPrograms() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_CONFIG_PROGRAMS);
-    // The control and library registrations and the developer-tool and
-    // mail-client integration join here with their subsystems.
+    if (SpecialKeyState("OCX")) RegisterReportControl();
+    for (LPCSTR library : kDataAccessLibraries) RegisterSharedLibrary(library);
+
+    char path[MAX_PATH];
+    CopyBounded(path, sizeof path, JoinPath(ProductWindowsDirectory(), "rvext32.dll"));
+    if (IsExistingFile(path, 0)) {
+        char name[256];
+        FormatSetupMessage(name, sizeof name, MSG_EXTENSIONS_NAME);
+        RegisterMailExtension(name, path);
+    }
+    CopyBounded(path, sizeof path, JoinPath(NetworkDirectory(), "rvw32.exe"));
+    if (IsExistingFile(path, 0)) AddDeveloperStudioTool(path);
+    if (IsExistingFile(JoinPath(NetworkDirectory(), "rvpe32m.lib"), 0)) AddLibraryDirectory(NetworkDirectory());
 }
 
-void UpdateIniFiles(LPCSTR) {
+void UpdateIniFiles(LPCSTR networkDirectory) {
     HCURSOR cursor = PassShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_INI_UPDATE);
-    // Document types, the database engine, ODBC, the distribution INI and
-    // the database options join here with their subsystems.
+    RegisterProductDocumentTypes(networkDirectory);
     CheckedRestoreCursor(cursor);
+
+    // ---- the database engine's WriteBDEIni (sysfiles/) goes here ----
+    RunODBCPhase();
+    // ---- the distribution INI merge, MergeRVWDistIni (sysfiles/), goes here ----
+    SetAccessExtensions();
+    SetDatabaseDebugMode(true);
 }
 
 void ShowODBCNotice() {

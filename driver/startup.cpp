@@ -2,6 +2,7 @@
 // the 3-D control library and the registry library; then the chosen mode.
 #include <windows.h>
 
+#include "driver/ctl3d.h"
 #include "driver/completion.h"
 #include "driver/error_report.h"
 #include "product/messages.h"
@@ -13,7 +14,6 @@
 #include "engine/registry.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
-#include "selection/ctl3d.h"
 #include "uninstall/uninstaller.h"
 
 namespace {

@@ -23,9 +23,3 @@ int ParseBillboardList(LPCSTR text, signed char* entries, int most);
 // costing, at least 1 per billboard). The program's own module ("setup.exe")
 // is never looked for on the DLL search path.
 void BuildBillboardList(LPCSTR module);
-
-extern "C" {
-// The procedure of every billboard: sizes the dialog to the bitmap that its
-// item 1 names, centres it at the top of the screen and paints the bitmap.
-INT_PTR CALLBACK PageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-}

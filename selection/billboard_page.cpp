@@ -1,7 +1,8 @@
 // PageDlgProc: one billboard, the bitmap its hidden item 1 names.
+#include "selection/billboard_page.h"
+
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "selection/billboard_list.h"
 #include "selection/dialog_utils.h"
 
 namespace {

@@ -8,6 +8,9 @@
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "selection/disk_space.h"
+#include "selection/option_list.h"
+#include "selection/section_warnings.h"
+#include "selection/space_check.h"
 
 namespace {
 

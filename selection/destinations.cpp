@@ -2,50 +2,111 @@
 #include "selection/destinations.h"
 
 #include <cstring>
-#include <vector>
 
+#include "product/fonts_folder.h"
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/engine.h"
 #include "engine/utils.h"
 #include "selection/costing_internal.h"
-#include "selection/disk_space.h"
-#include "selection/text_memo.h"
-#include "product/fonts_folder.h"
+#include "selection/text_hash_map.h"
 
 namespace {
 
 constexpr int kDirectorySize = 261;
 
-struct ClassName {
-    const char* name;
-    DestinationClass cls;
+// The directory a class's files go to, before its subfolder.
+enum class DirectorySource {
+    None,             // never copied as a section of its own
+    WindowsNow,       // GetWindowsDirectoryA at the time of the call
+    System,           // the system directory
+    WindowsSystem,    // the Windows directory with its backslash, then "System"
+    ProductWindows,   // the product Windows directory
+    Fonts,            // the fonts folder
+    Target,           // the target directory
+    BdeProgram,       // the symbol BDEPROGDIR
+    BdeConfig,        // the symbol BDECONFDIR
+    OdbcSystem,       // the system directory as held for the ODBC drivers
 };
 
-const ClassName kClassNames[] = {
-    {"@NeverCopy", DestinationClass::NeverCopy},
-    {"@Ctl3d", DestinationClass::Ctl3d},
-    {"@Setup", DestinationClass::Setup},
-    {"@INI", DestinationClass::Ini},
-    {"@Windows", DestinationClass::Windows},
-    {"@OLE2", DestinationClass::Ole2},
-    {"@Winsys", DestinationClass::Winsys},
-    {"@Ctl3d16", DestinationClass::Ctl3d16},
-    {"@Winsys16", DestinationClass::Winsys16},
-    {"@WinRav", DestinationClass::WinRav},
-    {"@Font", DestinationClass::Font},
-    {"@STNSETUP", DestinationClass::StnSetup},
-    {"@RPTSETUP", DestinationClass::RptSetup},
-    {"@IDAPI", DestinationClass::Idapi},
-    {"@IDAPIConfig", DestinationClass::IdapiConfig},
-    {"@IDAPILangDrv", DestinationClass::IdapiLangDrv},
-    {"@Truegrid", DestinationClass::Truegrid},
-    {"@ODBCDriver", DestinationClass::OdbcDriver},
+// The folder of a workstation class in the setup copy below a base
+// directory; also the class's slot among the run's known copy directories.
+enum class SetupCopy { None, StnStp32, Bde32 };
+constexpr int kSetupCopyCount = 2;
+const char* const kSetupCopyFolders[kSetupCopyCount] = {"StnStp32\\", "BDE32\\"};
+
+// Whether a workstation installs the class from its own setup copy.
+enum class Workstation {
+    No,
+    Yes,
+    // Only while NetworkInstall is 0. Under a network install these are the
+    // server's libraries: the class is no class then, and its sections go
+    // to the target directory as any other section does.
+    WhileLocal,
 };
+
+// What a selected node of the class brings along into the copy list.
+enum class SetupImage {
+    None,
+    EngineFiles,           // "@Setup" beside it (the report setup)
+    EngineFilesAndCopies,  // "@Setup" and the setup copies of the tree (the setup image)
+};
+
+struct ClassRow {
+    const char* name;  // null for any other name
+    DestinationClass cls;
+    DirectorySource directory;
+    const char* subfolder;  // below the directory, which must not be empty; or null
+    SetupCopy copy;
+    Workstation workstation;
+    SetupImage image;
+};
+
+using DC = DestinationClass;
+using DS = DirectorySource;
+using SC = SetupCopy;
+using WS = Workstation;
+using SI = SetupImage;
+
+// One row per class, in the order of DestinationClass.
+constexpr ClassRow kClasses[] = {
+    {nullptr, DC::Other, DS::Target, nullptr, SC::None, WS::No, SI::None},
+    {"@NeverCopy", DC::NeverCopy, DS::None, nullptr, SC::None, WS::No, SI::None},
+    {"@Ctl3d", DC::Ctl3d, DS::None, nullptr, SC::None, WS::No, SI::None},  // installed at start-up
+    {"@Setup", DC::Setup, DS::None, nullptr, SC::None, WS::No, SI::None},  // only with the setup images
+    {"@INI", DC::Ini, DS::WindowsNow, nullptr, SC::StnStp32, WS::Yes, SI::None},
+    {"@Windows", DC::Windows, DS::WindowsNow, nullptr, SC::StnStp32, WS::WhileLocal, SI::None},
+    {"@OLE2", DC::Ole2, DS::System, nullptr, SC::StnStp32, WS::Yes, SI::None},
+    {"@Winsys", DC::Winsys, DS::System, nullptr, SC::StnStp32, WS::WhileLocal, SI::None},
+    {"@Ctl3d16", DC::Ctl3d16, DS::WindowsSystem, nullptr, SC::StnStp32, WS::Yes, SI::None},
+    {"@Winsys16", DC::Winsys16, DS::WindowsSystem, nullptr, SC::StnStp32, WS::WhileLocal, SI::None},
+    {"@WinRav", DC::WinRav, DS::ProductWindows, nullptr, SC::StnStp32, WS::WhileLocal, SI::None},
+    {"@Font", DC::Font, DS::Fonts, nullptr, SC::StnStp32, WS::Yes, SI::None},
+    {"@STNSETUP", DC::StnSetup, DS::Target, "StnStp32", SC::None, WS::No, SI::EngineFilesAndCopies},
+    {"@RPTSETUP", DC::RptSetup, DS::Target, "RptStp32", SC::None, WS::No, SI::EngineFiles},
+    {"@IDAPI", DC::Idapi, DS::BdeProgram, nullptr, SC::Bde32, WS::Yes, SI::None},
+    {"@IDAPIConfig", DC::IdapiConfig, DS::BdeConfig, nullptr, SC::Bde32, WS::Yes, SI::None},
+    {"@IDAPILangDrv", DC::IdapiLangDrv, DS::BdeProgram, "LangDrv", SC::Bde32, WS::Yes, SI::None},
+    {"@Truegrid", DC::Truegrid, DS::Target, "Truegrid", SC::None, WS::No, SI::None},
+    {"@ODBCDriver", DC::OdbcDriver, DS::OdbcSystem, nullptr, SC::StnStp32, WS::Yes, SI::None},
+};
+constexpr int kClassCount = static_cast<int>(sizeof kClasses / sizeof kClasses[0]);
+
+constexpr bool RowsAreConsistent() {
+    for (int i = 0; i < kClassCount; ++i) {
+        const ClassRow& row = kClasses[i];
+        if (static_cast<int>(row.cls) != i) return false;
+        // A class has a setup copy exactly when a workstation may install it.
+        if ((row.copy == SC::None) != (row.workstation == WS::No)) return false;
+        if (row.image != SI::None && (row.directory != DS::Target || row.subfolder == nullptr)) return false;
+    }
+    return kClassCount == static_cast<int>(DC::OdbcDriver) + 1;
+}
+static_assert(RowsAreConsistent(), "one row per destination class, in order");
 
 DestinationClass LookUpClass(LPCSTR name) {
-    for (const ClassName& entry : kClassNames) {
-        if (lstrcmpiA(name, entry.name) == 0) return entry.cls;
+    for (const ClassRow& row : kClasses) {
+        if (row.name != nullptr && lstrcmpiA(name, row.name) == 0) return row.cls;
     }
     return DestinationClass::Other;
 }
@@ -54,9 +115,9 @@ DestinationClass LookUpClass(LPCSTR name) {
 // every active node after every click; a name's class never changes, so each
 // distinct name is compared with the class names once.
 DestinationClass MemoizedClass(LPCSTR name) {
-    static TextMemo memo;
+    static TextHashMap memo;
     size_t length = strlen(name);
-    unsigned hash = TextMemo::Hash(name, length);
+    unsigned hash = TextHashMap::Hash(name, length);
     if (const int* known = memo.Find(name, length, hash)) return static_cast<DestinationClass>(*known);
     DestinationClass cls = LookUpClass(name);
     memo.Add(name, length, hash, static_cast<int>(cls));
@@ -65,12 +126,22 @@ DestinationClass MemoizedClass(LPCSTR name) {
 
 bool NetworkInstall() { return SettingNetworkInstall() != 0; }
 
+bool IsWorkstationRow(const ClassRow& row) {
+    return row.workstation == WS::Yes || (row.workstation == WS::WhileLocal && !NetworkInstall());
+}
+
+// The row that applies to the node now: a class that lives on the server
+// under a network install counts as any other name.
+const ClassRow& RowOf(const SectionNode* node) {
+    const ClassRow& row = kClasses[static_cast<int>(ClassOfSection(node))];
+    if (row.workstation == WS::WhileLocal && NetworkInstall()) return kClasses[static_cast<int>(DC::Other)];
+    return row;
+}
+
 // ---------------------------------------------------------------------------
 // The directories the classes name. Within one costing run each is looked
 // up once; outside a run every call looks it up afresh.
 // ---------------------------------------------------------------------------
-
-constexpr int kClassCount = static_cast<int>(DestinationClass::OdbcDriver) + 1;
 
 // A destination worked out once in a run, for every node of its class.
 struct KnownDestination {
@@ -92,7 +163,7 @@ struct RunDirectories {
     KnownDestination byClass[kClassCount];
     bool haveBase = false;
     char base[kDirectorySize];
-    KnownDestination copies[2];
+    KnownDestination copies[kSetupCopyCount];
 };
 RunDirectories g_run;
 
@@ -199,6 +270,57 @@ LPCSTR Finish(LPSTR out) {
     return out;
 }
 
+// The directory a source names, into out; false when it does not fit.
+bool ReadDirectory(DirectorySource source, LPCSTR target, LPSTR out) {
+    out[0] = '\0';
+    switch (source) {
+    case DS::None:
+        return false;
+    case DS::WindowsNow:
+        WindowsNow(out);
+        return true;
+    case DS::System:
+        return CopyBounded(out, kDirectorySize, SystemDirectory());
+    case DS::WindowsSystem:
+        return FormatBounded(out, kDirectorySize, "%s%s", WindowsDirectory(), "System");
+    case DS::ProductWindows:
+        return CopyBounded(out, kDirectorySize, ProductWindowsDirectory());
+    case DS::Fonts:
+        FontsNow(out);
+        return true;
+    case DS::Target:
+        return CopyBounded(out, kDirectorySize, target);
+    case DS::BdeProgram:
+        BdeProgramNow(out);
+        return true;
+    case DS::BdeConfig:
+        BdeConfigNow(out);
+        return true;
+    case DS::OdbcSystem:
+        return CopyBounded(out, kDirectorySize, SystemDirectoryForClasses());
+    }
+    return false;
+}
+
+// The directory of a row, with its subfolder, before the trailing
+// backslash; false when there is none or it does not fit.
+bool RowDirectory(const ClassRow& row, LPCSTR target, LPSTR out) {
+    char directory[kDirectorySize];
+    if (!ReadDirectory(row.directory, target, directory)) return false;
+    if (row.subfolder == nullptr) return CopyBounded(out, kDirectorySize, directory);
+    // A folder below a directory that is not there is nowhere.
+    if (directory[0] == '\0') return false;
+    return Below(out, directory, row.subfolder);
+}
+
+LPCSTR RowDestination(const ClassRow& row, LPCSTR target) {
+    static char result[kDirectorySize];
+    char directory[kDirectorySize];
+    if (!RowDirectory(row, target, directory)) return nullptr;
+    memcpy(result, directory, sizeof result);
+    return Finish(result);
+}
+
 }  // namespace
 
 DestinationClass ClassOfSectionName(LPCSTR name) {
@@ -217,24 +339,7 @@ DestinationClass ClassOfSection(const SectionNode* node) {
 }
 
 bool IsWorkstationClass(LPCSTR name) {
-    switch (ClassOfSectionName(name)) {
-    case DestinationClass::Ole2:
-    case DestinationClass::Ctl3d16:
-    case DestinationClass::Font:
-    case DestinationClass::Ini:
-    case DestinationClass::OdbcDriver:
-    case DestinationClass::Idapi:
-    case DestinationClass::IdapiLangDrv:
-    case DestinationClass::IdapiConfig:
-        return true;
-    case DestinationClass::Windows:
-    case DestinationClass::Winsys:
-    case DestinationClass::Winsys16:
-    case DestinationClass::WinRav:
-        return !NetworkInstall();
-    default:
-        return false;
-    }
+    return IsWorkstationRow(kClasses[static_cast<int>(ClassOfSectionName(name))]);
 }
 
 void ForgetFontsFolderForTests() { g_fonts.known = false; }
@@ -245,149 +350,47 @@ void BeginDestinationRun() {
 }
 void EndDestinationRun() { g_run.active = false; }
 
-namespace {
-
-// The destination of a class (NetworkInstall already applied).
-LPCSTR ClassDestination(DestinationClass cls, LPCSTR source, LPCSTR target, int costOnly) {
-    static char result[kDirectorySize];
-    char dir[kDirectorySize];
-    dir[0] = '\0';
-    bool fits = true;
-    switch (cls) {
-    case DestinationClass::NeverCopy:
-    case DestinationClass::Ctl3d:
-    case DestinationClass::Setup:
-        return nullptr;
-    case DestinationClass::Ini:
-    case DestinationClass::Windows:
-        WindowsNow(dir);
-        break;
-    case DestinationClass::Ole2:
-    case DestinationClass::Winsys:
-        fits = CopyBounded(dir, sizeof dir, SystemDirectory());
-        break;
-    case DestinationClass::Ctl3d16:
-    case DestinationClass::Winsys16:
-        fits = FormatBounded(dir, sizeof dir, "%s%s", WindowsDirectory(), "System");
-        break;
-    case DestinationClass::WinRav:
-        fits = CopyBounded(dir, sizeof dir, ProductWindowsDirectory());
-        break;
-    case DestinationClass::Font:
-        FontsNow(dir);
-        break;
-    case DestinationClass::StnSetup:
-    case DestinationClass::RptSetup: {
-        // Both lie below the target directory; without one there is nowhere
-        // to put them.
-        if (target[0] == '\0') return nullptr;
-        bool stn = cls == DestinationClass::StnSetup;
-        if (!Below(dir, target, stn ? "StnStp32" : "RptStp32")) return nullptr;
-        if (!costOnly) AddSectionToCopyList("@Setup", source, dir);
-        if (stn) AddTreeToCopyList(SectionTreeRoot(), source, target, SetupCopyDestination, costOnly);
-        break;
-    }
-    case DestinationClass::Idapi:
-        BdeProgramNow(dir);
-        break;
-    case DestinationClass::IdapiConfig:
-        BdeConfigNow(dir);
-        break;
-    case DestinationClass::IdapiLangDrv: {
-        char program[kDirectorySize];
-        BdeProgramNow(program);
-        if (program[0] == '\0') return nullptr;
-        fits = Below(dir, program, "LangDrv");
-        break;
-    }
-    case DestinationClass::Truegrid:
-        if (target[0] == '\0') return nullptr;
-        fits = Below(dir, target, "Truegrid");
-        break;
-    case DestinationClass::OdbcDriver:
-        fits = CopyBounded(dir, sizeof dir, SystemDirectoryForClasses());
-        break;
-    case DestinationClass::Other:
-        fits = CopyBounded(dir, sizeof dir, target);
-        break;
-    }
-    if (!fits) return nullptr;
-    memcpy(result, dir, sizeof result);
-    return Finish(result);
-}
-
-}  // namespace
-
-LPCSTR GetDestinationDir(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly) {
+LPCSTR GetDestinationDir(const SectionNode* node, LPCSTR target) {
     if (node == nullptr || node->state == BST_UNCHECKED) return nullptr;
-    if (source == nullptr) source = "";
     if (target == nullptr) target = "";
-
-    DestinationClass cls = ClassOfSection(node);
-    if (NetworkInstall()) {
-        // These live on the server when the libraries are shared from there.
-        switch (cls) {
-        case DestinationClass::Windows:
-        case DestinationClass::Winsys:
-        case DestinationClass::Winsys16:
-        case DestinationClass::WinRav:
-            cls = DestinationClass::Other;
-            break;
-        default:
-            break;
-        }
-    }
-    // The setup image and the report setup do their work for every node;
-    // every other class has one destination for the whole run.
-    if (cls == DestinationClass::StnSetup || cls == DestinationClass::RptSetup ||
-        !RunKeeps(g_run.haveTarget, g_run.target, target)) {
-        return ClassDestination(cls, source, target, costOnly);
-    }
-    KnownDestination& slot = g_run.byClass[static_cast<int>(cls)];
+    const ClassRow& row = RowOf(node);
+    // Every class has one destination for the whole run.
+    if (!RunKeeps(g_run.haveTarget, g_run.target, target)) return RowDestination(row, target);
+    KnownDestination& slot = g_run.byClass[static_cast<int>(row.cls)];
     if (slot.known) return slot.none ? nullptr : slot.directory;
-    return Remember(slot, ClassDestination(cls, source, target, costOnly));
+    return Remember(slot, RowDestination(row, target));
 }
 
 LPCSTR GetSetupCopyDir(const SectionNode* node, LPCSTR base) {
     static char result[kDirectorySize];
     if (node == nullptr) return nullptr;
     if (base == nullptr) base = "";
-    LPCSTR folder;
-    switch (ClassOfSection(node)) {
-    case DestinationClass::Ole2:
-    case DestinationClass::Ctl3d16:
-    case DestinationClass::Font:
-    case DestinationClass::Ini:
-    case DestinationClass::OdbcDriver:
-        folder = "StnStp32\\";
-        break;
-    case DestinationClass::Windows:
-    case DestinationClass::Winsys:
-    case DestinationClass::Winsys16:
-    case DestinationClass::WinRav:
-        if (NetworkInstall()) return nullptr;
-        folder = "StnStp32\\";
-        break;
-    case DestinationClass::Idapi:
-    case DestinationClass::IdapiLangDrv:
-    case DestinationClass::IdapiConfig:
-        folder = "BDE32\\";
-        break;
-    default:
-        return nullptr;
-    }
+    const ClassRow& row = RowOf(node);
+    if (!IsWorkstationRow(row)) return nullptr;
+    int copy = static_cast<int>(row.copy) - 1;
     bool keep = RunKeeps(g_run.haveBase, g_run.base, base);
-    KnownDestination& slot = g_run.copies[folder[0] == 'S' ? 0 : 1];
+    KnownDestination& slot = g_run.copies[copy];
     if (keep && slot.known) return slot.none ? nullptr : slot.directory;
     char dir[kDirectorySize];
     LPCSTR found = nullptr;
-    if (Below(dir, base, folder)) {
+    if (Below(dir, base, kSetupCopyFolders[copy])) {
         memcpy(result, dir, sizeof result);
         found = result;
     }
     return keep ? Remember(slot, found) : found;
 }
 
-LPCSTR SetupCopyDestination(const SectionNode* node, LPCSTR, LPCSTR target, int) {
-    return GetSetupCopyDir(node, target);
+LPCSTR GetSetupImageDir(const SectionNode* node, LPCSTR target) {
+    static char result[kDirectorySize];
+    if (node == nullptr || node->state == BST_UNCHECKED) return nullptr;
+    const ClassRow& row = RowOf(node);
+    if (row.image == SI::None) return nullptr;
+    char directory[kDirectorySize];
+    if (!RowDirectory(row, target ? target : "", directory)) return nullptr;
+    memcpy(result, directory, sizeof result);
+    return result;
+}
+
+bool TakesSetupCopies(const SectionNode* node) {
+    return node != nullptr && RowOf(node).image == SI::EngineFilesAndCopies;
 }

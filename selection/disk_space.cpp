@@ -122,6 +122,21 @@ void ShowDriveLabel(HWND dialog, int item, UINT message, LPCSTR symbol) {
     SetDlgItemTextA(dialog, item, text);
 }
 
+// What a selected setup image or report setup brings along ahead of its own
+// section: the engine's own files ("@Setup", never costed) into its folder
+// and, for the setup image, the setup copy of every workstation-class
+// section of the tree, selected or not, below the target directory.
+void AddSetupImage(const SectionNode* node, LPCSTR source, LPCSTR target, int costOnly) {
+    LPCSTR engineFiles = GetSetupImageDir(node, target);
+    if (engineFiles == nullptr) return;
+    if (!costOnly) {
+        char directory[261];
+        lstrcpynA(directory, engineFiles, sizeof directory);
+        AddSectionToCopyList("@Setup", source, directory);
+    }
+    if (TakesSetupCopies(node)) AddTreeToCopyList(SectionTreeRoot(), source, target, GetSetupCopyDir, costOnly);
+}
+
 }  // namespace
 
 void AddSectionToCopyList(LPCSTR section, LPCSTR source, LPCSTR target) {
@@ -139,7 +154,8 @@ void AddTreeToCopyList(const SectionNode* node, LPCSTR source, LPCSTR target,
                        DestinationFunction destination, int costOnly) {
     if (node == nullptr) return;
     if (node->sectionActive) {
-        LPCSTR found = destination(node, source, target, costOnly);
+        if (destination == GetDestinationDir) AddSetupImage(node, source, target, costOnly);
+        LPCSTR found = destination(node, target);
         if (found != nullptr) {
             int index = DriveIndex(found);
             if (index >= 0) AddToDrive(index, CostedFileSizes(node));

@@ -16,7 +16,11 @@ void WINAPI CalculateDiskSpace(int ignored, int costOnly);
 
 // Depth first, each node before its children: every node whose section is
 // active and that `destination` gives a directory is costed on the drive of
-// that directory and, unless costOnly, added to the copy list.
+// that directory and, unless costOnly, added to the copy list. With
+// GetDestinationDir (the costing's own walk), a selected "@STNSETUP" or
+// "@RPTSETUP" node first brings "@Setup" (GetSetupImageDir) and, for
+// "@STNSETUP", a walk of the whole tree with GetSetupCopyDir; so the copy
+// list holds "@Setup", the setup copies, then the node's own section.
 void AddTreeToCopyList(const SectionNode* node, LPCSTR source, LPCSTR target,
                        DestinationFunction destination, int costOnly);
 

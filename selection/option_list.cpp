@@ -1,12 +1,13 @@
 // The list of dialog 300: one entry per child of the current node that has
 // installable children, each with a three-state check box of its own laid
 // over the entry's left edge, and the controls that follow the selection.
+#include "selection/option_list.h"
+
 #include <vector>
 
 #include "product/messages.h"
 #include "product/state.h"
 #include "resources/resource.h"
-#include "selection/custom_options.h"
 #include "selection/disk_space.h"
 
 namespace {

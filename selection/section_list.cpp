@@ -3,6 +3,8 @@
 // The file is read as a text file 255 characters at a time with the line
 // end kept, so a longer line goes on as the next piece. Header lines insert
 // their section path; file lines add their size to the current section.
+#include "selection/section_list.h"
+
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -13,12 +15,12 @@
 #include "engine/utils.h"
 #include "resources/resource.h"
 #include "selection/ansi_chars.h"
-#include "selection/inf_pieces.h"
+#include "selection/destinations.h"
+#include "selection/inf_line_parser.h"
+#include "selection/line_piece_reader.h"
 #include "selection/section_arena.h"
-#include "selection/section_build.h"
-#include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
-#include "selection/text_memo.h"
+#include "selection/text_hash_map.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ private:
         memcpy(key, a, lengthA + 1);
         memcpy(key + lengthA + 1, b, lengthB);
         size_t length = lengthA + 1 + lengthB;
-        unsigned hash = TextMemo::Hash(key, length);
+        unsigned hash = TextHashMap::Hash(key, length);
         if (const int* known = order_.Find(key, length, hash)) return *known;
         int order = Sign(lstrcmpA(a, b));
         if (order_.Size() < kMostPairs) order_.Add(key, length, hash, order);
@@ -188,7 +190,7 @@ private:
     static constexpr size_t kMostPairs = 1 << 16;
 
     SectionNode* root_;
-    TextMemo order_;
+    TextHashMap order_;
     std::vector<SectionNode*> slots_;
     size_t count_ = 0;
     std::unordered_map<const SectionNode*, std::vector<SectionNode*>> children_;
@@ -205,8 +207,8 @@ bool IsSkippedSection(LPCSTR name) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-void ReadInf(InfPieceReader& reader, TreeBuilder& builder) {
-    char line[InfPieceReader::kPieceSize];
+void ReadInf(LinePieceReader& reader, TreeBuilder& builder) {
+    char line[LinePieceReader::kPieceSize];
     int length;
     bool cut = false;  // the previous piece ended without its line end
     while (reader.Next(line, &length)) {
@@ -216,7 +218,7 @@ void ReadInf(InfPieceReader& reader, TreeBuilder& builder) {
         const char* p = line;
         while (IsBlank(*p)) ++p;
         if (*p == '[') {
-            char name[InfPieceReader::kPieceSize];
+            char name[LinePieceReader::kPieceSize];
             SectionHeaderName(line, name, sizeof name);
             builder.SetCurrent(IsSkippedSection(name) ? nullptr : builder.InsertHeader(name));
         } else if (*p == '\n' || *p == '\0') {
@@ -251,7 +253,7 @@ int WINAPI MakeSectionList(LPCSTR infPath) {
 
     SectionNode* root = nullptr;
     {
-        InfPieceReader reader(infPath);
+        LinePieceReader reader(infPath);
         if (!reader.IsOpen()) {
             SetSectionTreeRoot(nullptr);
             ShowSetupError(MSG_INF_NOT_OPENED);
@@ -270,7 +272,7 @@ int WINAPI MakeSectionList(LPCSTR infPath) {
     SettingsFilePath(source, settingsFile, sizeof settingsFile);
     ReadSectionDescriptions(root, settingsFile);
 
-    PruneSectionTree(root);
+    PruneSectionTree(root, IsWorkstationClass);
     SetSectionState(root, nullptr, BST_CHECKED, true);
     return 0;
 }

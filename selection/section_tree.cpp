@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "selection/ansi_chars.h"
-#include "selection/destinations.h"
 #include "selection/section_arena.h"
-#include "selection/section_build.h"
 #include "selection/section_tree_internal.h"
 
 namespace {
@@ -135,13 +133,13 @@ bool HasExpandableChild(const SectionNode* node) {
     return false;
 }
 
-bool PruneSectionTree(SectionNode* node) {
+bool PruneSectionTree(SectionNode* node, WorkstationTest isWorkstationClass) {
     if (node == nullptr) return false;
     for (SectionNode* child = node->firstChild; child; child = child->nextSibling) {
-        if (!PruneSectionTree(child)) --node->installableChildren;
+        if (!PruneSectionTree(child, isWorkstationClass)) --node->installableChildren;
     }
     if (node->installableChildren > 0) return true;
-    node->sectionActive = IsWorkstationClass(node->name) ? 1 : 0;
+    node->sectionActive = isWorkstationClass(node->name) ? 1 : 0;
     return node->sectionActive != 0;
 }
 

@@ -47,13 +47,6 @@ struct SectionNode {
 // Section paths have at most 259 characters.
 constexpr int kSectionPathSize = 260;
 
-extern "C" {
-// Reads the INF into the section tree and selects everything installable.
-// Always 0. An INF that cannot be opened is reported (message 36) and
-// leaves no tree.
-int WINAPI MakeSectionList(LPCSTR infPath);
-}
-
 // The root of the section tree; null before MakeSectionList and when the
 // INF could not be opened.
 SectionNode* SectionTreeRoot();

@@ -1,11 +1,12 @@
 // The warnings of dialog 300: three special sections tell the user when a
 // choice leaves out a part that the product needs. They only inform; the
 // change itself stands.
+#include "selection/section_warnings.h"
+
 #include "product/messages.h"
 #include "product/settings.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
-#include "selection/custom_options.h"
 #include "selection/special_keys.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // Dialog 650, "Server Configuration": asks whether to upgrade the
 // configuration of the Ravelin Server product.
+#include "selection/server_dialog.h"
+
 #include "product/messages.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
-#include "selection/options_dialog.h"
 
 namespace {
 

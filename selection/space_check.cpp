@@ -1,9 +1,10 @@
 // The Continue check of dialog 300 and the log of the chosen sections.
+#include "selection/space_check.h"
+
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/utils.h"
 #include "resources/resource.h"
-#include "selection/custom_options.h"
 #include "selection/disk_space.h"
 
 namespace {

@@ -92,6 +92,12 @@ export_registry() {  # $1: file stem under C:\demo
   run regedit /E "C:\\demo\\$1-hklm.reg" HKEY_LOCAL_MACHINE
   run regedit /E "C:\\demo\\$1-hkcu.reg" HKEY_CURRENT_USER
 }
+# ---- registration: Developer Studio for this user (an empty tool list and
+# a library path), so the run adds its Tools entry and library directory ----
+run reg add 'HKCU\Software\Microsoft\Developer\Tools' /v NumTools /t REG_DWORD /d 0 /f >/dev/null
+run reg add 'HKCU\Software\Microsoft\Developer\Build System\Components\Platforms\Win32 (x86)\Directories' \
+  /v 'Library Dirs' /t REG_SZ /d 'C:\VC\lib' /f >/dev/null
+# ---- end of registration ----
 listing >"$demo_dir/files-before.txt"
 export_registry before
 

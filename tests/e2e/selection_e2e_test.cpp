@@ -51,6 +51,26 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return n;
 }
 
+// The log lists the INF's optional sections (those dialog 300 offers),
+// numbered from 1, after the INF's path.
+TEST(InfReading, LogsTheOptionalSectionsNumberedFromOne) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Answers(AnswerFile().ExitFromOptionsDialog()).Run();
+    ASSERT_ENDED_NORMALLY(result);
+
+    std::vector<std::string> lines = result.LogLines();
+    size_t inf = 0;
+    while (inf < lines.size() && lines[inf].rfind("INF file is: ", 0) != 0) ++inf;
+    ASSERT_LT(inf + kTopLevel.size(), lines.size()) << result.Describe();
+    std::vector<std::string> logged(lines.begin() + inf + 1, lines.begin() + inf + 1 + kTopLevel.size() + 1);
+    std::vector<std::string> expected;
+    for (size_t k = 0; k < kTopLevel.size(); ++k) {
+        expected.push_back("  Section #" + std::to_string(k + 1) + ":  " + kTopLevel[k]);
+    }
+    expected.push_back("");  // and no further section
+    EXPECT_EQ(logged, expected) << result.Describe();
+}
+
 TEST(OptionsDialog, ExitAnsweredNoShowsTheDialogAgainAndContinueGoesOn) {
     SampleServer server = SampleServer::LayOut();
     RunResult result = server.Setup()

@@ -1,6 +1,10 @@
 // End-to-end: the start of an installation run, the Windows version test,
-// the log's first lines and the administrator status of a cancelled run.
+// the log's first lines and the administrator status of a run.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/harness/harness.h"
 
@@ -128,4 +132,19 @@ TEST(AdministratorModeError, AMissingInfWritesStatusErrorAndStillShowsTheBox) {
     ASSERT_TRUE(status);
     EXPECT_NE(status->find("Error=\"Setup system error\""), std::string::npos) << *status;
     EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+}
+
+// A whole administrator-mode run to its end: the completion records Status
+// "Success" and asks no question (the sample server has a readme).
+TEST(AdministratorModeSuccess, ACompletedRunWritesStatusSuccessAndNeverAsksForTheReadme) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Admin().Answers(AnswerFile().Dialog(750, "click 1").Dialog(300, "click 1")).Run();
+    ASSERT_ENDED_NORMALLY(result);
+
+    EXPECT_EQ(AdminStatus("Status"), "Success") << result.Describe();
+    EXPECT_EQ(AdminStatus("Error"), "");
+    EXPECT_FALSE(result.FindBox("Setup is complete")) << result.Describe();
+    std::vector<std::string> lines = result.LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Setup is complete."), lines.end()) << result.Describe();
+    EXPECT_FALSE(result.LogContains("Setup was NOT completed.")) << result.Describe();
 }

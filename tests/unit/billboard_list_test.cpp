@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 #include "selection/billboard_list.h"
+#include "selection/billboard_page.h"
 #include "selection/disk_space.h"
 #include "tests/unit/selection_dialog_support.h"
 

@@ -14,7 +14,11 @@
 #include "resources/resource.h"
 #include "selection/custom_options.h"
 #include "selection/disk_space.h"
+#include "selection/option_list.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
+#include "selection/section_warnings.h"
+#include "selection/space_check.h"
 #include "tests/unit/selection_dialog_support.h"
 
 using namespace selection_test;

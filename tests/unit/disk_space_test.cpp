@@ -16,7 +16,7 @@
 #include "selection/costing_internal.h"
 #include "selection/destinations.h"
 #include "selection/disk_space.h"
-#include "selection/section_build.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
 #include "product/fonts_folder.h"
@@ -205,6 +205,17 @@ TEST_F(SetupImageTest, UnselectedImageCopiesNothingToTheTarget) {
     EXPECT_EQ(DriveTableBytes(Drive('Q')), 0);
 }
 
+TEST_F(SetupImageTest, LookingUpTheImageChangesNeitherCopyListNorFigures) {
+    CalculateDiskSpace(0, 0);
+    std::vector<std::string> copied = g_copyList;
+    LONG costed = DriveTableBytes(Drive('Q'));
+    const SectionNode* image = FindSection(SectionTreeRoot(), "Srv\\@STNSETUP");
+    EXPECT_EQ(Str(GetDestinationDir(image, "Q:\\Image")), "Q:\\Image\\StnStp32\\");
+    EXPECT_EQ(Str(GetSetupImageDir(image, "Q:\\Image")), "Q:\\Image\\StnStp32");
+    EXPECT_EQ(g_copyList, copied);
+    EXPECT_EQ(DriveTableBytes(Drive('Q')), costed);
+}
+
 TEST_F(CostingTest, ReportSetupAddsTheEngineFilesBesideIt) {
     // Explicit with an installable child, the report setup section is active.
     Read({"[Srv\\@RPTSETUP]", FileLine("rpt.exe", 2048), "[Srv\\@RPTSETUP\\@INI]"});
@@ -256,10 +267,10 @@ TEST_P(DestinationTest, ClassGivesItsDirectory) {
     SetSettingNetworkInstall(GetParam().networkInstall);
     SectionNode* node = NewSectionNode(GetParam().name, lstrlenA(GetParam().name));
     node->state = BST_CHECKED;
-    EXPECT_EQ(Str(GetDestinationDir(node, Source().c_str(), "Q:\\Image", 1)), Expand(GetParam().expected))
+    EXPECT_EQ(Str(GetDestinationDir(node, "Q:\\Image")), Expand(GetParam().expected))
         << GetParam().name << " NetworkInstall " << GetParam().networkInstall;
     node->state = BST_UNCHECKED;
-    EXPECT_EQ(GetDestinationDir(node, Source().c_str(), "Q:\\Image", 1), nullptr);
+    EXPECT_EQ(GetDestinationDir(node, "Q:\\Image"), nullptr);
     EXPECT_TRUE(g_copyList.empty());
 }
 
@@ -283,20 +294,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CostingTest, DestinationsWithoutTheirDirectoryGoNowhere) {
     SectionNode* node = NewSectionNode("Programs", 8);
     node->state = BST_CHECKED;
-    EXPECT_EQ(GetDestinationDir(node, "", "", 0), nullptr);
+    EXPECT_EQ(GetDestinationDir(node, ""), nullptr);
     for (LPCSTR name : {"@STNSETUP", "@RPTSETUP", "@Truegrid"}) {
         SectionNode* below = NewSectionNode(name, lstrlenA(name));
         below->state = BST_CHECKED;
-        EXPECT_EQ(GetDestinationDir(below, "", "", 0), nullptr) << name;
+        EXPECT_EQ(GetDestinationDir(below, ""), nullptr) << name;
     }
     EXPECT_TRUE(g_copyList.empty());  // no "@Setup" either
 
     FSetSymbolValue("BDEPROGDIR", "");
     SectionNode* engine = NewSectionNode("@IDAPILangDrv", 13);
     engine->state = BST_CHECKED;
-    EXPECT_EQ(GetDestinationDir(engine, "", "Q:\\", 1), nullptr);
+    EXPECT_EQ(GetDestinationDir(engine, "Q:\\"), nullptr);
     FSetSymbolValue("BDEPROGDIR", "R:\\BDE\\");
-    EXPECT_EQ(Str(GetDestinationDir(engine, "", "Q:\\", 1)), "R:\\BDE\\LangDrv\\");
+    EXPECT_EQ(Str(GetDestinationDir(engine, "Q:\\")), "R:\\BDE\\LangDrv\\");
 }
 
 TEST_F(CostingTest, DestinationTooLongForItsBufferGoesNowhere) {
@@ -305,14 +316,14 @@ TEST_F(CostingTest, DestinationTooLongForItsBufferGoesNowhere) {
     std::string full(260, 'x');  // no room for the trailing backslash
     full[0] = 'Q';
     full[1] = ':';
-    EXPECT_EQ(GetDestinationDir(node, "", full.c_str(), 1), nullptr);
+    EXPECT_EQ(GetDestinationDir(node, full.c_str()), nullptr);
     std::string fits(259, 'x');
     fits[0] = 'Q';
     fits[1] = ':';
-    EXPECT_EQ(Str(GetDestinationDir(node, "", fits.c_str(), 1)), fits + "\\");
+    EXPECT_EQ(Str(GetDestinationDir(node, fits.c_str())), fits + "\\");
     SectionNode* grid = NewSectionNode("@Truegrid", 9);
     grid->state = BST_CHECKED;
-    EXPECT_EQ(GetDestinationDir(grid, "", fits.c_str(), 1), nullptr);
+    EXPECT_EQ(GetDestinationDir(grid, fits.c_str()), nullptr);
 }
 
 struct CopyDirCase {

@@ -149,11 +149,14 @@ TEST_F(CopyListTest, AnOlderVersionNeverReplacesTheSameOrANewerOne) {
         const char* existing;  // nullptr: no target file
         const char* incoming;
         bool replaced;
+        const char* appended = "";  // bytes added to the end of the incoming file
     };
     const Case cases[] = {
         {"version_2_0_0_0.dll", "version_1_0_0_0.dll", false},
         {"version_2_0_0_1.dll", "version_2_0_0_0.dll", false},
         {"version_2_0_0_0.dll", "version_2_0_0_0.dll", false},
+        // The same version is kept for its version, not for holding the same bytes.
+        {"version_2_0_0_0.dll", "version_2_0_0_0.dll", false, "other bytes"},
         {"version_1_0_0_0.dll", "version_2_0_0_1.dll", true},
         {"no_version.dll", "version_1_0_0_0.dll", true},
         {"version_2_0_0_0.dll", "no_version.dll", true},
@@ -161,7 +164,7 @@ TEST_F(CopyListTest, AnOlderVersionNeverReplacesTheSameOrANewerOne) {
     };
     ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.existing ? c.existing : "(none)") + " <- " + c.incoming);
+        SCOPED_TRACE(std::string(c.existing ? c.existing : "(none)") + " <- " + c.incoming + " " + c.appended);
         ResetEngineData();
         std::string inf = dir_ / "STNFILES.INF";
         ASSERT_TRUE(FOpenInf(inf.c_str(), 1, 0));
@@ -169,6 +172,9 @@ TEST_F(CopyListTest, AnOlderVersionNeverReplacesTheSameOrANewerOne) {
         std::string target = target_ + "\\lib.dll";
         DeleteFileA(target.c_str());
         ASSERT_TRUE(CopyFileA(FixturePath(c.incoming).c_str(), source.c_str(), FALSE));
+        if (*c.appended) {
+            ASSERT_TRUE(WriteFileText(source, ReadFileText(source) + c.appended));
+        }
         if (c.existing) {
             ASSERT_TRUE(CopyFileA(FixturePath(c.existing).c_str(), target.c_str(), FALSE));
         }

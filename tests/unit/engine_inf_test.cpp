@@ -21,6 +21,7 @@ std::string SampleInf() {
            "\"Quoted Key\" = 1, \"a, b\" , c\r\n"
            "  spaced   =   1 ,  file.dll  ,,  \r\n"
            "empty =\r\n"
+           "quotedempty = 1,\"\",after.dll\r\n"
            "; commented = 1,hidden.dll\r\n"
            "long = 1," + kLongName + ",x\r\n"
            "eq = 1,a=b\r\n"
@@ -70,6 +71,7 @@ TEST_F(InfTest, ReadsKeyedFieldsAsTheTableSays) {
         {"@Always", "spaced", 4, -1, ""},
         {"@Always", "empty", 0, 0, ""},
         {"@Always", "empty", 1, -1, ""},
+        {"@Always", "quotedempty", 1, 0, ""},             // "" is an empty value, not two quotes
         {"@Always", "; commented", 1, -1, ""},             // comment lines hold nothing
         {"@Always", "commented", 1, -1, ""},
         {"@Always", "long", 1, 300, kLongName},            // far beyond 255 characters

@@ -13,7 +13,9 @@
 #include "selection/dialog_utils.h"
 #include "selection/disk_space.h"
 #include "selection/options_dialog.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
+#include "selection/server_dialog.h"
 #include "tests/unit/selection_dialog_support.h"
 
 using namespace selection_test;

@@ -12,8 +12,10 @@
 #include "engine/answers.h"
 #include "engine/engine.h"
 #include "selection/ansi_chars.h"
-#include "selection/inf_pieces.h"
-#include "selection/section_build.h"
+#include "selection/destinations.h"
+#include "selection/inf_line_parser.h"
+#include "selection/line_piece_reader.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
 #include "selection/special_keys.h"
@@ -358,7 +360,7 @@ TEST_F(SectionTreeTest, BuildMatchesPlainInsertionOnAMixedInf) {
             *end = entry;
         }
     }
-    PruneSectionTree(plain);
+    PruneSectionTree(plain, IsWorkstationClass);
     SetSectionState(plain, nullptr, BST_CHECKED, true);
     EXPECT_EQ(Dump(built), Dump(plain));
     EXPECT_EQ(built->installableChildren, plain->installableChildren);
@@ -489,8 +491,8 @@ std::vector<std::string> FgetsPieces(const std::string& path) {
 
 std::vector<std::string> ReaderPieces(const std::string& path) {
     std::vector<std::string> pieces;
-    InfPieceReader reader(path.c_str());
-    char line[InfPieceReader::kPieceSize];
+    LinePieceReader reader(path.c_str());
+    char line[LinePieceReader::kPieceSize];
     int length;
     while (reader.Next(line, &length)) {
         EXPECT_EQ(static_cast<size_t>(length), strlen(line));
@@ -499,7 +501,7 @@ std::vector<std::string> ReaderPieces(const std::string& path) {
     return pieces;
 }
 
-TEST(InfPieceReader, GivesThePiecesOfTextModeFgets) {
+TEST(LinePieceReader, GivesThePiecesOfTextModeFgets) {
     std::string path = harness::TempDirectory() + "pieces.txt";
     std::string cut255(255, 'a');
     std::vector<std::string> texts = {
@@ -528,8 +530,8 @@ TEST(InfPieceReader, GivesThePiecesOfTextModeFgets) {
         harness::WriteTextFile(path, texts[i]);
         EXPECT_EQ(ReaderPieces(path), FgetsPieces(path)) << "text " << i;
     }
-    EXPECT_FALSE(InfPieceReader((harness::TempDirectory() + "no such file.txt").c_str()).IsOpen());
-    EXPECT_FALSE(InfPieceReader(nullptr).IsOpen());
+    EXPECT_FALSE(LinePieceReader((harness::TempDirectory() + "no such file.txt").c_str()).IsOpen());
+    EXPECT_FALSE(LinePieceReader(nullptr).IsOpen());
 }
 
 // --- selection states ------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "tests/harness/files.h"
 

@@ -1,16 +1,16 @@
 // Text-mode pieces of a file.
-#include "selection/inf_pieces.h"
+#include "selection/line_piece_reader.h"
 
-InfPieceReader::InfPieceReader(LPCSTR path)
+LinePieceReader::LinePieceReader(LPCSTR path)
     : file_(path ? CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
                  : INVALID_HANDLE_VALUE) {}
 
-InfPieceReader::~InfPieceReader() {
+LinePieceReader::~LinePieceReader() {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
-bool InfPieceReader::Fill() {
+bool LinePieceReader::Fill() {
     if (ended_) return false;
     position_ = 0;
     filled_ = 0;
@@ -23,7 +23,7 @@ bool InfPieceReader::Fill() {
     return true;
 }
 
-int InfPieceReader::Get() {
+int LinePieceReader::Get() {
     if (position_ == filled_ && !Fill()) return -1;
     unsigned char c = static_cast<unsigned char>(block_[position_]);
     if (c == 0x1A) {  // Ctrl-Z: the end of a text file
@@ -42,7 +42,7 @@ int InfPieceReader::Get() {
     return '\r';
 }
 
-bool InfPieceReader::Next(char* piece, int* length) {
+bool LinePieceReader::Next(char* piece, int* length) {
     int used = 0;
     while (used < kPieceSize - 1) {
         if (position_ == filled_ && !Fill()) break;

@@ -1,6 +1,6 @@
 // ctl3d32.dll gives the dialogs their 3-D look. Without it (or one of its
 // entries) the dialogs simply use plain controls.
-#include "selection/ctl3d.h"
+#include "driver/ctl3d.h"
 
 #include "engine/utils.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-class TextMemo {
+class TextHashMap {
 public:
     static unsigned Hash(const char* text, size_t length);
 

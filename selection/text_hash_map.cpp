@@ -1,15 +1,15 @@
 // Open addressing over the remembered texts.
-#include "selection/text_memo.h"
+#include "selection/text_hash_map.h"
 
 #include <cstring>
 
-unsigned TextMemo::Hash(const char* text, size_t length) {
+unsigned TextHashMap::Hash(const char* text, size_t length) {
     unsigned hash = 2166136261u;
     for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
     return hash;
 }
 
-const int* TextMemo::Find(const char* text, size_t length, unsigned hash) const {
+const int* TextHashMap::Find(const char* text, size_t length, unsigned hash) const {
     if (slots_.empty()) return nullptr;
     size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask; slots_[i] >= 0; i = (i + 1) & mask) {
@@ -21,7 +21,7 @@ const int* TextMemo::Find(const char* text, size_t length, unsigned hash) const 
     return nullptr;
 }
 
-void TextMemo::Add(const char* text, size_t length, unsigned hash, int value) {
+void TextHashMap::Add(const char* text, size_t length, unsigned hash, int value) {
     entries_.push_back({text_.size(), length, hash, value});
     text_.insert(text_.end(), text, text + length);
     if (entries_.size() * 2 > slots_.size()) {
@@ -32,7 +32,7 @@ void TextMemo::Add(const char* text, size_t length, unsigned hash, int value) {
     }
 }
 
-void TextMemo::Place(size_t index) {
+void TextHashMap::Place(size_t index) {
     size_t mask = slots_.size() - 1;
     size_t i = entries_[index].hash & mask;
     while (slots_[i] >= 0) i = (i + 1) & mask;

@@ -7,15 +7,15 @@
 
 #include <windows.h>
 
-class InfPieceReader {
+class LinePieceReader {
 public:
     static constexpr int kPieceSize = 256;  // 255 characters and the terminator
 
     // Opens the file for reading without denying other readers or writers.
-    explicit InfPieceReader(LPCSTR path);
-    ~InfPieceReader();
-    InfPieceReader(const InfPieceReader&) = delete;
-    InfPieceReader& operator=(const InfPieceReader&) = delete;
+    explicit LinePieceReader(LPCSTR path);
+    ~LinePieceReader();
+    LinePieceReader(const LinePieceReader&) = delete;
+    LinePieceReader& operator=(const LinePieceReader&) = delete;
 
     bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
 

@@ -5,10 +5,11 @@
 // key that runs to the next double quote and from there to the next "=";
 // a run of blanks moves the start of the current field past it, so a value
 // cannot hold blanks.
+#include "selection/inf_line_parser.h"
+
 #include <climits>
 
 #include "selection/ansi_chars.h"
-#include "selection/section_build.h"
 
 namespace {
 

@@ -1,0 +1,139 @@
+#include "registration/odbc_config.h"
+
+#include "product/messages.h"
+#include "product/state.h"
+#include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "engine/utils.h"
+#include "registration/odbc_drivers.h"
+#include "registration/odbc_installer.h"
+#include "registration/registry_values.h"
+#include "registration/working_directory.h"
+#include "resources/resource.h"
+#include "selection/special_keys.h"
+
+namespace {
+
+const char kSampleDataSource[] = "Fennick sample data";
+const char kSampleDriver[] = "Microsoft Access Driver (*.mdb)";
+const char kCoreKey[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Core";
+const int kAvailableDriversSize = 2048;
+
+// The sample and the product's standard data sources, whatever the driver
+// list named.
+const char* const kRemovedDataSources[] = {kSampleDataSource, "RVDB2", "RVGUP", "RVINF5",
+                                           "RVINF7",          "RVOR7", "RVSS",  "RVSYB"};
+
+void BackUp(LPCSTR name, LPCSTR backup) {
+    char from[MAX_PATH];
+    char to[MAX_PATH];
+    if (!FormatBounded(from, sizeof from, "%s%s", WindowsDirectory(), name)) return;
+    if (!FormatBounded(to, sizeof to, "%s%s", WindowsDirectory(), backup)) return;
+    if (GetFileAttributesA(from) == INVALID_FILE_ATTRIBUTES) return;
+    CopyFileA(from, to, FALSE);
+}
+
+}  // namespace
+
+void RunODBCPhase() {
+    if (!SpecialKeyState("ODBC")) return;
+    HCURSOR cursor = PassShowWaitCursor();
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_UPDATING_ODBC_INI);
+    BackUpODBCIniFiles();
+    UpdateODBCIni();
+    CheckedRestoreCursor(cursor);
+}
+
+void BackUpODBCIniFiles() {
+    BackUp("ODBC.INI", "ODBC.B~1");
+    BackUp("ODBCINST.INI", "ODBCINST.B~1");
+}
+
+extern "C" int WINAPI UpdateODBCIni() {
+    char path[261];
+    WORD length = 0;
+    OdbcInstallDriverManager(path, sizeof path, &length);
+    InstallODBCDrivers();
+    AddSampleDataSource(NetworkDirectory());
+    AddODBCDataSources();
+    return 1;
+}
+
+void AddSampleDataSource(LPCSTR networkDirectory) {
+    // "DSN=...\0DBQ=...\0\0": each attribute terminated, the list ended by
+    // an empty one.
+    char attributes[sizeof kSampleDataSource + MAX_PATH + 32];
+    ZeroMemory(attributes, sizeof attributes);
+    int used = 0;
+    if (!FormatBounded(attributes, sizeof attributes, "DSN=%s", kSampleDataSource)) return;
+    used = lstrlenA(attributes) + 1;
+    if (!FormatBounded(attributes + used, static_cast<int>(sizeof attributes) - used - 1, "DBQ=%s\\fennick.mdb",
+                       networkDirectory)) {
+        return;
+    }
+
+    WorkingDirectoryKeeper keeper;
+    keeper.Enter(networkDirectory, true);
+    OdbcConfigDataSource(nullptr, kOdbcAddDataSource, kSampleDriver, attributes);
+}
+
+void AddODBCDataSources() {
+    char target[MAX_PATH];
+    CbGetSymbolValue("TARGETDIR", target, sizeof target);
+    char listPath[MAX_PATH];
+    if (!OdbcDriverListPath(target, listPath, sizeof listPath)) return;
+
+    char names[kOdbcKeyListSize];
+    ReadOdbcKeyList(listPath, "ODBC Data Sources", names);
+    if (lstrcmpA(names, "*") == 0 && names[2] == 0) return;  // no such section
+
+    for (LPCSTR name = names; *name; name += lstrlenA(name) + 1) {
+        char driver[kOdbcDataSourceDriverSize];
+        GetPrivateProfileStringA("ODBC Data Sources", name, "*", driver, sizeof driver, listPath);
+        if (lstrcmpA(driver, "*") != 0) OdbcWriteDSNToIni(name, driver);
+    }
+}
+
+int RemoveODBCComponents(LPCSTR networkDirectory) {
+    for (LPCSTR name : kRemovedDataSources) OdbcRemoveDSNFromIni(name);
+
+    char listPath[MAX_PATH];
+    bool haveList = OdbcDriverListPath(networkDirectory, listPath, sizeof listPath);
+
+    char* drivers = static_cast<char*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kAvailableDriversSize));
+    if (!drivers) return 0;
+
+    if (haveList && FDoesFileExist(listPath, 0)) {
+        WORD length = 0;
+        if (!OdbcGetAvailableDrivers(listPath, drivers, kAvailableDriversSize, &length)) {
+            // The installer library could not list them (Wine's is a stub):
+            // the same list, read from the same section of the file.
+            ZeroMemory(drivers, kAvailableDriversSize);
+            GetPrivateProfileStringA("ODBC Drivers", nullptr, "", drivers, kAvailableDriversSize, listPath);
+        }
+        drivers[kAvailableDriversSize - 2] = 0;
+        drivers[kAvailableDriversSize - 1] = 0;
+        for (LPCSTR entry = drivers; *entry; entry += lstrlenA(entry) + 1) {
+            char description[kOdbcDescriptionSize];
+            OdbcDescriptionFromKey(entry, description, sizeof description);
+            ReleaseODBCDriver(description);
+        }
+    }
+
+    HeapFree(GetProcessHeap(), 0, drivers);
+    ReleaseODBCCore();
+    return 1;
+}
+
+void ReleaseODBCCore() {
+    DWORD count = 0;
+    if (!ReadRegistryCount(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", &count)) return;
+    if (count >= 2) {
+        --count;
+        SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &count, sizeof count);
+    } else if (count == 1) {
+        DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
+    }
+}

@@ -1,0 +1,69 @@
+#include "registration/odbc_installer.h"
+
+namespace {
+
+using InstallDriverManagerFunction = BOOL(WINAPI*)(LPSTR, WORD, WORD*);
+using ConfigDataSourceFunction = BOOL(WINAPI*)(HWND, WORD, LPCSTR, LPCSTR);
+using WriteDSNToIniFunction = BOOL(WINAPI*)(LPCSTR, LPCSTR);
+using RemoveDSNFromIniFunction = BOOL(WINAPI*)(LPCSTR);
+using GetAvailableDriversFunction = BOOL(WINAPI*)(LPCSTR, LPSTR, WORD, WORD*);
+
+struct Installer {
+    bool tried = false;
+    HMODULE module = nullptr;
+    InstallDriverManagerFunction installDriverManager = nullptr;
+    ConfigDataSourceFunction configDataSource = nullptr;
+    WriteDSNToIniFunction writeDSNToIni = nullptr;
+    RemoveDSNFromIniFunction removeDSNFromIni = nullptr;
+    GetAvailableDriversFunction getAvailableDrivers = nullptr;
+};
+
+template <typename Function>
+Function Lookup(HMODULE module, LPCSTR name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const Installer& TheInstaller() {
+    static Installer installer;
+    if (!installer.tried) {
+        installer.tried = true;
+        installer.module = LoadLibraryA("odbccp32.dll");
+        if (installer.module) {
+            installer.installDriverManager =
+                Lookup<InstallDriverManagerFunction>(installer.module, "SQLInstallDriverManager");
+            installer.configDataSource = Lookup<ConfigDataSourceFunction>(installer.module, "SQLConfigDataSource");
+            installer.writeDSNToIni = Lookup<WriteDSNToIniFunction>(installer.module, "SQLWriteDSNToIni");
+            installer.removeDSNFromIni = Lookup<RemoveDSNFromIniFunction>(installer.module, "SQLRemoveDSNFromIni");
+            installer.getAvailableDrivers =
+                Lookup<GetAvailableDriversFunction>(installer.module, "SQLGetAvailableDrivers");
+        }
+    }
+    return installer;
+}
+
+}  // namespace
+
+BOOL OdbcInstallDriverManager(LPSTR path, WORD size, WORD* length) {
+    const Installer& odbc = TheInstaller();
+    return odbc.installDriverManager ? odbc.installDriverManager(path, size, length) : FALSE;
+}
+
+BOOL OdbcConfigDataSource(HWND window, WORD request, LPCSTR driver, LPCSTR attributes) {
+    const Installer& odbc = TheInstaller();
+    return odbc.configDataSource ? odbc.configDataSource(window, request, driver, attributes) : FALSE;
+}
+
+BOOL OdbcWriteDSNToIni(LPCSTR dataSource, LPCSTR driver) {
+    const Installer& odbc = TheInstaller();
+    return odbc.writeDSNToIni ? odbc.writeDSNToIni(dataSource, driver) : FALSE;
+}
+
+BOOL OdbcRemoveDSNFromIni(LPCSTR dataSource) {
+    const Installer& odbc = TheInstaller();
+    return odbc.removeDSNFromIni ? odbc.removeDSNFromIni(dataSource) : FALSE;
+}
+
+BOOL OdbcGetAvailableDrivers(LPCSTR infFile, LPSTR buffer, WORD size, WORD* length) {
+    const Installer& odbc = TheInstaller();
+    return odbc.getAvailableDrivers ? odbc.getAvailableDrivers(infFile, buffer, size, length) : FALSE;
+}

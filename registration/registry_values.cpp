@@ -1,0 +1,34 @@
+#include "registration/registry_values.h"
+
+#include "engine/registry.h"
+
+bool ReadRegistryCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(DWORD)) return false;
+
+    DWORD data = 0;
+    if (GetRegKeyValueEx(root, path, name, &type, &data, sizeof data) != 0 || type != REG_DWORD) return false;
+    *value = data;
+    return true;
+}
+
+LONG ReadRegistryText(HKEY root, LPCSTR path, LPCSTR name, LPSTR out, DWORD limit) {
+    ZeroMemory(out, limit + 1);
+    DWORD type = 0;
+    LONG status = GetRegKeyValueEx(root, path, name, &type, out, limit);
+    if (status != 0) {
+        out[0] = 0;
+        return status;
+    }
+    out[limit] = 0;  // a text stored without its terminator
+    if (type != REG_SZ && type != REG_EXPAND_SZ) {
+        out[0] = 0;
+        return ERROR_INVALID_DATATYPE;
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Typed reads of registry values for the registrations, on top of the
+// registry layer (engine/registry.h).
+#pragma once
+
+#include <windows.h>
+
+// True and *value set only when the value exists and is a REG_DWORD of four
+// bytes. A missing key or value, any other type or any other size (a
+// 300-character text, say) gives false without a report and without reading
+// the data: a count of that kind is no count. Reads the type and size first
+// (RegQueryValueExA without data), then the data through GetRegKeyValueEx.
+bool ReadRegistryCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value);
+
+// Reads a REG_SZ (or REG_EXPAND_SZ) value of at most `limit` bytes through
+// GetRegKeyValueEx into out, which holds limit + 1 characters and is always
+// terminated. 0 read; kRegValueMissing or kRegKeyMissing as the layer gives
+// them; ERROR_INVALID_DATATYPE when the value is of another type (out is
+// then empty). A longer value ends setup through the layer's error path.
+LONG ReadRegistryText(HKEY root, LPCSTR path, LPCSTR name, LPSTR out, DWORD limit);
