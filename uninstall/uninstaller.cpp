@@ -13,6 +13,10 @@
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
+#include "registration/chart_server.h"
+#include "registration/document_types.h"
+#include "registration/odbc_config.h"
+#include "registration/ole_registration.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "uninstall/record_reader.h"
@@ -291,21 +295,15 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     SetSettingNetworkInstall(ReadRecordInt(recordPath, "Info", "NetworkInstall"));
 
     // Registrations go first, while the registered files still exist.
-    // Not wired in yet: these removals belong to the registration and system
-    // file subsystems and join here as their headers land:
-    //   - the six data-access libraries unregistered (dao3032.dll,
-    //     msrd2x32.dll, msxl3032.dll, mspx3032.dll, mstx3032.dll,
-    //     msxb3032.dll), always;
-    //   - ravlin32.ocx unregistered when SectionInstalled OCX is set;
-    //   - ODBC data sources removed and drivers released (with targetDir)
-    //     when SectionInstalled ODBC is set;
-    //   - one use of the database engine released when SectionInstalled BDE
-    //     is set;
-    //   - the document types with their WIN.INI entries and the Access
-    //     extension key removed, always;
-    //   - the chart server and its INI file removed when SectionInstalled
-    //     PGEditor is set.
-    (void)mode;
+    // The data-access libraries, whatever the record says was installed.
+    for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
+    if (ReadRecordInt(recordPath, "SectionInstalled", "OCX")) UnregisterReportControl();
+    if (ReadRecordInt(recordPath, "SectionInstalled", "ODBC")) RemoveODBCComponents(targetDir);
+    // Not wired in yet: one use of the database engine released
+    // (UpdateBDEUseCount) when SectionInstalled BDE is set; it joins here
+    // when the system-file subsystem's header lands.
+    RemoveProductDocumentTypes();  // with the Access-extension key
+    if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
 
     char idapiDir[kPathBufferSize];
     GetPrivateProfileStringA("Info", "IDAPIDir", "", idapiDir, sizeof idapiDir, recordPath);
