@@ -226,6 +226,9 @@ TEST_P(UninstallEntry, RemovesTheInstallationThroughTheStarter) {
     EXPECT_EQ(ReadTextFile(logCopy), std::optional<std::string>("the log of the installation\r\n"));
     EXPECT_FALSE(FileExists(group + "\\Designer.lnk"));
     EXPECT_EQ(!c.groupFolderRemoved, FileExists(group + "\\Notes.txt"));
+    // The registrations went first, while their files were still there.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::string(kStandins) + "\\dao3032.dll"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, ".rpt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, UninstallEntry,
