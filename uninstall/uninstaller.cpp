@@ -272,6 +272,11 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
     }
 }
 
+// Not wired in yet: the calls of other subsystems that join the steps below
+// (each marked "[not wired in yet]" at its place) as their headers land:
+//   - UpdateBDEUseCount with add clear, when SectionInstalled BDE is set
+//     (the database engine's use count, system files);
+//   - RemoveUninstallKey, before the engine's removal (the uninstall entry).
 void RunUninstall(LPCSTR recordPath, int mode) {
     char title[256];
     char question[256];
@@ -299,9 +304,7 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
     if (ReadRecordInt(recordPath, "SectionInstalled", "OCX")) UnregisterReportControl();
     if (ReadRecordInt(recordPath, "SectionInstalled", "ODBC")) RemoveODBCComponents(targetDir);
-    // Not wired in yet: one use of the database engine released
-    // (UpdateBDEUseCount) when SectionInstalled BDE is set; it joins here
-    // when the system-file subsystem's header lands.
+    // [not wired in yet] the database engine's use released here.
     RemoveProductDocumentTypes();  // with the Access-extension key
     if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
 
@@ -313,7 +316,7 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     ReleaseRecordSharedFiles(recordPath);
 
     cursor = PassShowWaitCursor();
-    // Not wired in yet: RemoveUninstallKey (the uninstall entry's own module).
+    // [not wired in yet] the uninstall entry removed here.
     FUninstall(recordPath, mode);
     if (IsWindows95()) {
         RemoveGroupItems(recordPath);
