@@ -189,6 +189,11 @@ TEST_F(UninstallerTest, TheQuestionNamesTheFile) {
     EXPECT_EQ(HwndFrame(), g_questionOwner);
 }
 
+TEST_F(UninstallerTest, TheDialogProcedureIsExportedByItsName) {
+    void* exported = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "DeleteSharedFileDlgProc"));
+    EXPECT_EQ(reinterpret_cast<void*>(&DeleteSharedFileDlgProc), exported);
+}
+
 // ---------------------------------------------------------------------------
 // The file pass
 // ---------------------------------------------------------------------------
