@@ -3,14 +3,16 @@
 // Without arguments: generates INFs of 1,000 and 10,000 sections with 20
 // file lines each and, for each, measures in a fresh child process
 //   make      MakeSectionList
+//   open      FOpenInf, the engine's INF
 //   scan      a bare fgets scan of the same file (headers and field 15 only)
 //   setupapi  SetupOpenInfFileA with INF_STYLE_OLDNT
 // (best time of several runs, peak memory of the process), then costing
 // with CalculateDiskSpace(0, 1) on the big tree, per call (best of three
 // processes), with its two parts: the walk of the tree, and the free-space
-// query of the drives.
+// query of the drives; and CalculateDiskSpace(0, 0), which rebuilds the
+// engine's copy list as well (copylist).
 //
-// Child mode: bench.exe --run <make|scan|setupapi|cost|walk|free> <inf> <out> writes
+// Child mode: bench.exe --run <make|open|scan|setupapi|cost|walk|free|copylist> <inf> <out> writes
 // one line to the file out: "<milliseconds> <peak working set KB> <peak
 // pagefile KB> <pagefile KB at the start>". (A file, not a pipe: a pipe that
 // a process of Wine's inherits can stay open after the child has ended.)
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_inf.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "selection/costing_internal.h"
@@ -34,9 +37,10 @@
 
 namespace {
 
-constexpr int kFilesPerSection = 20;
+using bench::kFilesPerSection;
 constexpr int kRuns = 5;
 constexpr int kCostCalls = 2000;
+constexpr int kCopyListCalls = 200;
 
 double Now() {
     static LARGE_INTEGER frequency = [] {
@@ -64,67 +68,14 @@ Memory ProcessMemory() {
 
 // --- the INF ---------------------------------------------------------------------------
 
-const char* const kClasses[] = {"@Windows", "@Winsys", "@OLE2", "@INI", "@Font", "@IDAPI", "@ODBCDriver", "@Help"};
-
-// Groups of components, each component with four destination classes, in
-// the order a distribution lists them (grouped, not sorted).
 void WriteInf(const std::string& path, int sections) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    if (!bench::WriteInf(path, sections)) {
         fprintf(stderr, "cannot write %s\n", path.c_str());
         exit(1);
     }
-    fprintf(file, "[Source Media Descriptions]\r\n    \"1\",\"Ravelin Zozuver Disk 1\",\"disk1\",\"\"\r\n\r\n");
-    fprintf(file, "[Default File Settings]\r\n\"STF_BACKUP\" = \"\"\r\n\"STF_OVERWRITE\" = \"ALWAYS\"\r\n\r\n");
-    int components = (sections + 3) / 4;
-    int perGroup = std::max(1, components / 40);
-    int written = 0;
-    for (int component = 0; written < sections; ++component) {
-        for (int k = 0; k < 4 && written < sections; ++k, ++written) {
-            const char* cls = kClasses[(component + k * 2) % 8];
-            fprintf(file, "[Group%02d\\Component%05d\\%s]\r\n", component / perGroup, component, cls);
-            for (int f = 0; f < kFilesPerSection; ++f) {
-                int number = written * kFilesPerSection + f;
-                fprintf(file,
-                        "    1,rv%06d.dll,,,,1996-05-14,,1033,OLDER,,,SHARED,,,,%d,4.50.0.%d,,,\r\n",
-                        number, 1000 + (number * 7919) % 400000, number % 100);
-            }
-            fprintf(file, "\r\n");
-        }
-    }
-    fclose(file);
 }
 
-// --- what a child measures ------------------------------------------------------------
-
-// The bare scan: every line read as MakeSectionList reads it, headers found
-// and field 15 of file lines read, nothing kept.
-long long BareScan(const char* path) {
-    FILE* file = fopen(path, "rt");
-    if (file == nullptr) return -1;
-    char line[256];
-    long long total = 0;
-    int headers = 0;
-    while (fgets(line, sizeof line, file) != nullptr) {
-        const char* p = line;
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '[') {
-            ++headers;
-            continue;
-        }
-        int field = 0;
-        const char* start = p;
-        for (; *p != '\0'; ++p) {
-            if (*p == ',') {
-                if (field == 15) total += atol(start);
-                ++field;
-                start = p + 1;
-            }
-        }
-    }
-    fclose(file);
-    return total + headers;
-}
+using bench::BareScan;
 
 FILE* g_out = nullptr;
 
@@ -136,6 +87,10 @@ int RunChild(const std::string& what, const char* path) {
         MakeSectionList(path);
         elapsed = Now() - begin;
         if (SectionTreeRoot() == nullptr) return 1;
+    } else if (what == "open") {
+        BOOL opened = FOpenInf(path, 1, 0);
+        elapsed = Now() - begin;
+        if (!opened) return 1;
     } else if (what == "scan") {
         if (BareScan(path) < 0) return 1;
         elapsed = Now() - begin;
@@ -152,7 +107,8 @@ int RunChild(const std::string& what, const char* path) {
         fprintf(g_out, "%.3f %lu %lu %lu\n", elapsed, peak.peakWorkingSetKb, peak.peakPagefileKb,
                 start.peakPagefileKb);
         return 0;
-    } else if (what == "cost" || what == "walk" || what == "free") {
+    } else if (what == "cost" || what == "walk" || what == "free" || what == "copylist") {
+        if (what == "copylist" && !FOpenInf(path, 1, 0)) return 1;
         MakeSectionList(path);
         if (SectionTreeRoot() == nullptr) return 1;
         LoadRegistryLibrary();  // as the driver does at start-up (the "@Font" folder)
@@ -163,9 +119,12 @@ int RunChild(const std::string& what, const char* path) {
         for (SectionNode* group = SectionTreeRoot()->firstChild; group; group = group->nextSibling) {
             if (group->firstChild) SetSectionState(group->firstChild, nullptr, BST_UNCHECKED, true);
         }
+        int calls = what == "copylist" ? kCopyListCalls : kCostCalls;
         begin = Now();
-        for (int i = 0; i < kCostCalls; ++i) {
-            if (what == "cost") {
+        for (int i = 0; i < calls; ++i) {
+            if (what == "copylist") {
+                CalculateDiskSpace(0, 0);  // the copy list rebuilt, as dialog 750 does
+            } else if (what == "cost") {
                 CalculateDiskSpace(0, 1);
             } else if (what == "walk") {
                 // The walk of the tree alone, without the drives' free space.
@@ -176,7 +135,7 @@ int RunChild(const std::string& what, const char* path) {
                 ReadDriveSpace("C:\\Ravelin");  // the free-space query of a costing
             }
         }
-        elapsed = (Now() - begin) / kCostCalls;
+        elapsed = (Now() - begin) / calls;
     } else {
         return 2;
     }
@@ -272,23 +231,28 @@ int RunAll() {
                data.nFileSizeLow / 1024);
         Result scan = Best("scan", inf, kRuns);
         Result make = Best("make", inf, kRuns);
+        Result open = Best("open", inf, kRuns);
         // Wine's setupapi takes long on the big file: fewer runs there.
         Result setupapi = Best("setupapi", inf, sections > 1000 ? 1 : kRuns);
         PrintRow("bare scan (fgets, headers, field 15)", scan, scan.milliseconds);
         PrintRow("MakeSectionList", make, scan.milliseconds);
+        PrintRow("FOpenInf (the engine's INF)", open, scan.milliseconds);
         PrintRow("SetupOpenInfFileA (INF_STYLE_OLDNT)", setupapi, scan.milliseconds);
-        allOk = allOk && scan.ok && make.ok;
+        allOk = allOk && scan.ok && make.ok && open.ok;
         if (sections == 10000) big = inf;
         printf("\n");
     }
     Result cost = Best("cost", big, 3);
     Result walk = Best("walk", big, 3);
     Result free = Best("free", big, 3);
-    if (cost.ok && walk.ok && free.ok) {
+    Result copyList = Best("copylist", big, 3);
+    if (cost.ok && walk.ok && free.ok && copyList.ok) {
         printf("CalculateDiskSpace(0, 1) on the 10000-section tree: %.3f ms a call (%d calls)\n", cost.milliseconds,
                kCostCalls);
         printf("  the walk of the tree alone:            %.3f ms a call\n", walk.milliseconds);
         printf("  the drives' free space alone:         %.3f ms a call, back to back (remembered for a second)\n", free.milliseconds);
+        printf("CalculateDiskSpace(0, 0) (the copy list rebuilt): %.3f ms a call (%d calls)\n", copyList.milliseconds,
+               kCopyListCalls);
     } else {
         printf("CalculateDiskSpace: failed\n");
         allOk = false;
@@ -307,7 +271,7 @@ int main(int argc, char** argv) {
         return code;
     }
     if (argc != 1) {
-        fprintf(stderr, "usage: bench [--run make|scan|setupapi|cost|walk|free INF OUT]\n");
+        fprintf(stderr, "usage: bench [--run make|open|scan|setupapi|cost|walk|free|copylist INF OUT]\n");
         return 2;
     }
     return RunAll();

@@ -21,6 +21,11 @@
 #include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "sysfiles/autoexec.h"
+#include "sysfiles/bde_config.h"
+#include "sysfiles/bde_location.h"
+#include "sysfiles/dist_ini_merge.h"
+#include "sysfiles/fonts.h"
 
 namespace {
 
@@ -61,7 +66,7 @@ void InitializeSetup() {
     SetNetworkDirectory(network);
     LogSetupMessage(MSG_NETWORK_DIRECTORY, NetworkDirectory());
 
-    // The database engine's default location joins here with its subsystem.
+    SetDefaultBDELocation();
     ReadInfFile();
 }
 
@@ -134,7 +139,15 @@ void RunOptionsDialogs() {
 }
 
 void RunBDELocationDialog() {
-    // The database engine location dialog joins here with its subsystem.
+    while (SpecialKeyState("BDE")) {
+        ShowDialogAndWait(DialogModuleName(), IDD_BDE_LOCATION, "BDELocationDlgProc", 0, "", g_event, sizeof g_event);
+        if (EventIs("EXIT")) {
+            ConfirmExit();
+            continue;
+        }
+        CloseDialogs(1);
+        return;
+    }
 }
 
 void CopySetupFiles() {
@@ -184,12 +197,18 @@ void UpdateIniFiles(LPCSTR networkDirectory) {
     RegisterProductDocumentTypes(networkDirectory);
     CheckedRestoreCursor(cursor);
 
-    // ---- the database engine's WriteBDEIni (sysfiles/) goes here ----
+    WriteBDEIni();
     RunODBCPhase();
-    // ---- the distribution INI merge, MergeRVWDistIni (sysfiles/), goes here ----
+    MergeRVWDistIni();
     SetAccessExtensions();
     SetDatabaseDebugMode(true);
 }
+
+void RunAutoexecPhase() {
+    if (UpdateAutoexecBat(ConfirmExit)) SetAutoexecChangedFlag();
+}
+
+void RunFontPhase() { AddBarCodeFonts(); }
 
 void ShowODBCNotice() {
     if (!SpecialKeyState("ODBC")) return;

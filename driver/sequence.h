@@ -26,6 +26,11 @@ void RunBDELocationDialog();
 void CopySetupFiles();
 void RunConfigurationPrograms();
 void UpdateIniFiles(LPCSTR networkDirectory);
+// The SHARE line of AUTOEXEC.BAT (not on Windows NT); sets the
+// AUTOEXEC.BAT-changed flag when the file was changed.
+void RunAutoexecPhase();
+// The bar-code fonts made known to Windows.
+void RunFontPhase();
 void ShowODBCNotice();
 
 // Asks whether to leave Setup; Yes ends the run as not completed.

@@ -150,7 +150,9 @@ void RunInstallationMode() {
         CopySetupFiles();
         RunConfigurationPrograms();
         UpdateIniFiles(NetworkDirectory());
-        // AUTOEXEC.BAT, fonts and the program group join here as they land.
+        RunAutoexecPhase();
+        RunFontPhase();
+        // The program group joins here as it lands.
         ShowODBCNotice();
         SetCompletionFlag();
     }

@@ -1,6 +1,9 @@
 // The copy list: files of INF sections queued with their source and target
 // directories, then copied in the order they were added.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/copy_progress_internal.h"
@@ -12,7 +15,10 @@
 #include "engine/uninstall_data_internal.h"
 
 using engine_internal::CopyOutcome;
+using engine_internal::InfFile;
 using engine_internal::InfLine;
+using engine_internal::InfSectionLines;
+using engine_internal::InfText;
 using engine_internal::JoinDirectory;
 
 namespace {
@@ -27,8 +33,26 @@ struct CopyEntry {
     std::string file;
 };
 
+// What the list holds until the copy: a whole section of an INF, or one
+// keyed line, with its directories. The INF is held with the list, so the
+// list stays whole when another INF is opened; nothing is kept per file.
+struct QueuedLines {
+    uint32_t inf;          // in CopyListData::infs
+    int section;           // the section's lines; -1 for the one line below
+    InfLine line;
+    uint32_t directories;  // in CopyListData::directories
+};
+
+struct DirectoryPair {
+    std::string source;
+    std::string target;
+};
+
 struct CopyListData {
-    std::vector<CopyEntry> entries;
+    std::vector<std::shared_ptr<const InfFile>> infs;
+    std::vector<QueuedLines> queued;
+    std::vector<DirectoryPair> directories;
+    std::unordered_map<std::string, uint32_t> directoryNumbers;  // by source, '\0', target
     int gaugeX = 0;
     int gaugeY = 0;
     int sizeCheckMode = 0;
@@ -47,9 +71,50 @@ CopyProgressHooks& Progress() {
     return hooks;
 }
 
-void Add(const InfLine& line, LPCSTR source, LPCSTR target) {
-    if (line.fields.size() <= kFileNameField || line.fields[kFileNameField].empty()) return;
-    CopyList().entries.push_back({source ? source : "", target ? target : "", line.fields[kFileNameField]});
+// The file name of a line; false when it has none.
+bool FileNameOf(const InfLine& line, InfText* name) { return line.Field(kFileNameField, name) && !name->empty(); }
+
+// Queues the lines (a section, or the one line) with their directories.
+// A run of sections adds one pair of directories for many of them: the
+// pair is looked up, and stored once.
+void Queue(const std::shared_ptr<const InfFile>& inf, int section, const InfLine& line, LPCSTR source,
+           LPCSTR target) {
+    CopyListData& list = CopyList();
+    if (list.infs.empty() || list.infs.back() != inf) list.infs.push_back(inf);
+    static std::string key;  // keeps its room from call to call
+    key.assign(source ? source : "");
+    key.push_back('\0');
+    key.append(target ? target : "");
+    auto known = list.directoryNumbers.find(key);
+    uint32_t directories = 0;
+    if (known != list.directoryNumbers.end()) {
+        directories = known->second;
+    } else {
+        directories = static_cast<uint32_t>(list.directories.size());
+        list.directories.push_back({source ? source : "", target ? target : ""});
+        list.directoryNumbers.emplace(key, directories);
+    }
+    list.queued.push_back({static_cast<uint32_t>(list.infs.size() - 1), section, line, directories});
+}
+
+// The files of the list, in the order they were added.
+std::vector<CopyEntry> QueuedFiles() {
+    const CopyListData& list = CopyList();
+    std::vector<CopyEntry> entries;
+    for (const QueuedLines& queued : list.queued) {
+        const DirectoryPair& directories = list.directories[queued.directories];
+        InfText name;
+        if (queued.section < 0) {
+            if (FileNameOf(queued.line, &name)) entries.push_back({directories.source, directories.target, name.ToString()});
+            continue;
+        }
+        InfSectionLines lines = list.infs[queued.inf]->Lines(queued.section);
+        InfLine line;
+        while (lines.Next(&line)) {
+            if (FileNameOf(line, &name)) entries.push_back({directories.source, directories.target, name.ToString()});
+        }
+    }
+    return entries;
 }
 
 // The file's size; 0 when it cannot be found.
@@ -90,14 +155,21 @@ void GaugePosition(int* x, int* y) {
 
 int SizeCheckMode() { return CopyList().sizeCheckMode; }
 
-void ResetCopyList() { CopyList().entries.clear(); }
+void ResetCopyList() {
+    CopyListData& list = CopyList();
+    list.infs.clear();
+    list.queued.clear();
+    list.directories.clear();
+    list.directoryNumbers.clear();
+}
 
 // Queues field 1 (the file name) of every line of the section. False when
 // no INF is open or the section is absent.
 BOOL FAddSectionFilesToCopyList(LPCSTR section, LPCSTR source, LPCSTR target) {
-    const std::vector<InfLine>* lines = engine_internal::FindInfSection(section);
-    if (!lines) return FALSE;
-    for (const InfLine& line : *lines) Add(line, source, target);
+    std::shared_ptr<const InfFile> inf = engine_internal::OpenInfFile();
+    int found = inf && section ? inf->FindSection(section) : -1;
+    if (found < 0) return FALSE;
+    Queue(inf, found, InfLine(), source, target);
     return TRUE;
 }
 
@@ -105,15 +177,14 @@ BOOL FAddSectionFilesToCopyList(LPCSTR section, LPCSTR source, LPCSTR target) {
 // regard to case). False when the section, the key or its file name is
 // absent.
 BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPCSTR target) {
-    const std::vector<InfLine>* lines = engine_internal::FindInfSection(section);
-    if (!lines || !key || !key[0]) return FALSE;
-    for (const InfLine& line : *lines) {
-        if (line.key.empty() || lstrcmpiA(line.key.c_str(), key) != 0) continue;
-        if (line.fields.size() <= kFileNameField || line.fields[kFileNameField].empty()) return FALSE;
-        Add(line, source, target);
-        return TRUE;
+    std::shared_ptr<const InfFile> inf = engine_internal::OpenInfFile();
+    InfLine line;
+    InfText name;
+    if (!inf || !section || !inf->FindKeyLine(inf->FindSection(section), key, &line) || !FileNameOf(line, &name)) {
+        return FALSE;
     }
-    return FALSE;
+    Queue(inf, -1, line, source, target);
+    return TRUE;
 }
 
 void SetSizeCheckMode(int mode) { CopyList().sizeCheckMode = mode; }
@@ -130,7 +201,7 @@ void ProSetPos(int x, int y) {
 // (or any other answer) ends the copy as failed.
 int GrcCopyFilesInCopyList(HINSTANCE) {
     // A copy of the list: a hook may not change what is being copied.
-    std::vector<CopyEntry> entries = CopyList().entries;
+    std::vector<CopyEntry> entries = QueuedFiles();
     CopyProgressHooks progress = Progress();
 
     std::vector<DWORDLONG> sizes;

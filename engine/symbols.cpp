@@ -1,6 +1,7 @@
 // Script symbols (named string values) and lists of strings. Names compare
 // without regard to case; lists are a namespace of their own.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,12 +91,14 @@ BOOL FMakeListInfSectionField(LPCSTR list, LPCSTR section, int field) {
     if (!IsName(list)) return FALSE;
     std::vector<std::string>& items = Lists()[FoldCase(list)];
     items.clear();
-    const std::vector<engine_internal::InfLine>* lines = engine_internal::FindInfSection(section);
-    if (!lines || field < 0) return FALSE;
-    for (const engine_internal::InfLine& line : *lines) {
-        if (static_cast<size_t>(field) < line.fields.size() && !line.fields[field].empty()) {
-            items.push_back(line.fields[field]);
-        }
+    std::shared_ptr<const engine_internal::InfFile> inf = engine_internal::OpenInfFile();
+    int found = inf && section ? inf->FindSection(section) : -1;
+    if (found < 0 || field < 0) return FALSE;
+    engine_internal::InfSectionLines lines = inf->Lines(found);
+    engine_internal::InfLine line;
+    engine_internal::InfText text;
+    while (lines.Next(&line)) {
+        if (line.Field(static_cast<size_t>(field), &text) && !text.empty()) items.push_back(text.ToString());
     }
     return TRUE;
 }

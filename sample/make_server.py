@@ -159,6 +159,13 @@ def main():
         elif source == "font":
             subprocess.run([sys.executable, os.path.join(args.source, "make_font.py"),
                             target, " ".join(fields[3:])], check=True)
+        # --- system file changes: a file of the local Debian system -------
+        elif source == "system":
+            system_file = fields[3]
+            if not os.path.isfile(system_file):
+                fail("%s not found (tools/install-deps.sh installs it)" % system_file)
+            shutil.copyfile(system_file, target)
+        # --- end of the system file changes' block ---------------------------
         elif source == "wine":
             wine_file = os.path.join(args.wine_dir, fields[3])
             if not os.path.isfile(wine_file):

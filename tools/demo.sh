@@ -62,6 +62,9 @@ cp -a "$server" "$drive_c/RAVELIN"
 # figures their drive.
 sed -i 's/^\[Special Section\]\r$/&\nTARGETDIR=C:\\RAVELIN\r/' "$drive_c/RAVELIN/STNSETUP/rvwsetup.ini"
 printf '@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n' >"$drive_c/AUTOEXEC.BAT"
+# A previous installation's distribution INI: the merge carries it into the
+# fresh rvwd32.ini.
+cp "$drive_c/RAVELIN/STNSETUP/rvwd32.old" "$drive_c/windows/rvwd32.old"
 mkdir -p "$demo_dir"
 cat >"$demo_dir/answers.ini" <<'EOF'
 [Answers]

@@ -6,7 +6,8 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-packages=(mingw-w64 wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick googletest cmake make python3)
+packages=(mingw-w64 wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick googletest cmake make python3
+          fontconfig fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,7 @@
 #include "registration/ole_registration.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
+#include "sysfiles/bde_config.h"
 #include "uninstall/record_reader.h"
 
 namespace {
@@ -274,8 +275,6 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
 
 // Not wired in yet: the calls of other subsystems that join the steps below
 // (each marked "[not wired in yet]" at its place) as their headers land:
-//   - UpdateBDEUseCount with add clear, when SectionInstalled BDE is set
-//     (the database engine's use count, system files);
 //   - RemoveUninstallKey, before the engine's removal (the uninstall entry).
 void RunUninstall(LPCSTR recordPath, int mode) {
     char title[256];
@@ -304,7 +303,7 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
     if (ReadRecordInt(recordPath, "SectionInstalled", "OCX")) UnregisterReportControl();
     if (ReadRecordInt(recordPath, "SectionInstalled", "ODBC")) RemoveODBCComponents(targetDir);
-    // [not wired in yet] the database engine's use released here.
+    if (ReadRecordInt(recordPath, "SectionInstalled", "BDE")) UpdateBDEUseCount(false);
     RemoveProductDocumentTypes();  // with the Access-extension key
     if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
 

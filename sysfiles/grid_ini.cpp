@@ -1,0 +1,63 @@
+// The grid control's INI files.
+#include "sysfiles/grid_ini.h"
+
+#include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/utils.h"
+#include "product/messages.h"
+#include "product/state.h"
+#include "resources/resource.h"
+#include "selection/special_keys.h"
+
+namespace {
+
+const int kIniOverwrite = 1024;
+const char kIsamSection[] = "Installable ISAMs";
+
+struct GridDriver {
+    const char* library;
+    const char* keys[6];  // null-ended
+};
+
+const GridDriver kDrivers[] = {
+    {"xbs200.dll", {"FoxPro 2.0", "FoxPro 2.5", "FoxPro 2.6", "dBASE III", "dBASE IV", nullptr}},
+    {"btrv200.dll", {"Btrieve", nullptr}},
+    {"pdx200.dll", {"Paradox 3.X", "Paradox 4.X", nullptr}},
+};
+
+const char* const kGridFiles[] = {"LINKGRID.INI", "MARKGRID.INI", "TRUBRWSE.INI"};
+
+}  // namespace
+
+extern "C" int WINAPI UpdateTrueGridIni() {
+    if (!SpecialKeyState("Truegrid")) return 0;
+    HCURSOR cursor = PassShowWaitCursor();
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_UPDATING_TRUEGRID_INI);
+
+    char file[MAX_PATH];
+    FormatBounded(file, sizeof file, "%sTRUEGRID.INI", WindowsDirectory());
+    char target[MAX_PATH + 1] = "";
+    CbGetSymbolValue("TARGETDIR", target, MAX_PATH);
+    SetTrailingBackslash(target, false, sizeof target);
+    char install[MAX_PATH + 16];
+    FormatBounded(install, sizeof install, "%s%s\\", target, "Truegrid");
+    CheckedCreateIniKeyValue(file, "TrueGrid", "InstallDirectory", install, kIniOverwrite);
+
+    for (const GridDriver& driver : kDrivers) {
+        char library[MAX_PATH];
+        FormatBounded(library, sizeof library, "%s\\%s", SystemDirectory(), driver.library);
+        if (!IsExistingFile(library, 0)) continue;
+        for (const char* gridFile : kGridFiles) {
+            FormatBounded(file, sizeof file, "%s%s", WindowsDirectory(), gridFile);
+            for (const char* const* key = driver.keys; *key; ++key) {
+                CheckedCreateIniKeyValue(file, kIsamSection, *key, library, kIniOverwrite);
+            }
+            if (driver.library == kDrivers[0].library) {
+                CheckedCreateIniKeyValue(file, "dBASE ISAM", "Deleted", "On", kIniOverwrite);
+            }
+        }
+    }
+    CheckedRestoreCursor(cursor);
+    return 1;
+}

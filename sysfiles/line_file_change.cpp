@@ -1,0 +1,496 @@
+// The line-file change: the search, the "File Change" dialog and the rewrite.
+#include "sysfiles/line_file_change.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/utils.h"
+#include "product/messages.h"
+#include "resources/resource.h"
+#include "selection/dialog_utils.h"
+
+namespace {
+
+const int kSymbolBufferSize = 256;
+const int kLoggedSymbolBufferSize = 255;  // symbols logged after acceptance: 254 characters
+const int kPieceBufferSize = kLinePieceMost + 1;
+
+const char* const kChangeSymbols[] = {"ORIGFILE", "BCKFILE", "SEARCHSTR1", "SEARCHSTR2",
+                                      "NEWSTRING", "OLDSTRING", "LINENUM", "REPLACEMODE"};
+
+// The proposal shown when the dialog opened; it outlives the dialog.
+char g_proposal[kProposalStoreSize] = "";
+bool g_lastRewriteSucceeded = false;
+
+BOOL ReplaceByMove(LPCSTR temporary, LPCSTR original) {
+    return MoveFileExA(temporary, original, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+FileReplaceFunction g_replace = ReplaceByMove;
+
+// The file piece by piece: at most kLinePieceMost bytes, or through the
+// first "\n". Bytes are kept as they are (a zero byte too), so that a
+// rewrite copies the lines it does not change unaltered.
+class PieceReader {
+public:
+    explicit PieceReader(FILE* file) : file_(file) {}
+    // False at the end of the file. text is terminated; length counts the
+    // bytes read; hasLineEnd tells whether the piece ended in "\n".
+    bool Next(char (&text)[kPieceBufferSize], int* length, bool* hasLineEnd) {
+        int count = 0;
+        *hasLineEnd = false;
+        while (count < kLinePieceMost) {
+            int c = getc(file_);
+            if (c == EOF) break;
+            text[count++] = static_cast<char>(c);
+            if (c == '\n') {
+                *hasLineEnd = true;
+                break;
+            }
+        }
+        text[count] = '\0';
+        *length = count;
+        return count > 0;
+    }
+    bool Failed() const { return ferror(file_) != 0; }
+
+private:
+    FILE* file_;
+};
+
+// The piece without its line end ("\r\n" or "\n").
+void CutLineEnd(LPSTR text, int length) {
+    if (length > 0 && text[length - 1] == '\n') text[--length] = '\0';
+    if (length > 0 && text[length - 1] == '\r') text[--length] = '\0';
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool IsLabel(LPCSTR lower) {
+    while (IsBlank(*lower)) ++lower;
+    return *lower == ':';
+}
+
+bool IsRemark(LPCSTR lower) {
+    while (*lower == ' ' || *lower == '\t') ++lower;
+    LPCSTR end = lower;
+    while (*end && *end != ' ' && *end != '\t') ++end;
+    return end - lower == 3 && strncmp(lower, "rem", 3) == 0;
+}
+
+// The search string occurs, and its first occurrence starts the line or
+// follows a character that is not a letter. An empty search string matches
+// nothing where `emptyMatchesNothing` says so.
+bool MatchesAtWordStart(LPCSTR lower, LPCSTR search, bool emptyMatchesNothing) {
+    if (emptyMatchesNothing && search[0] == '\0') return false;
+    LPCSTR found = strstr(lower, search);
+    if (!found) return false;
+    if (found == lower) return true;
+    LPCSTR before = CharPrevA(lower, found);
+    return !IsCharAlphaA(*before);
+}
+
+void LowerCopy(LPCSTR text, LPSTR out, int size) {
+    CopyBounded(out, size, text);
+    CharLowerBuffA(out, static_cast<DWORD>(strlen(out)));
+}
+
+// Case-insensitive: does `text` occur anywhere in `within`?
+bool ContainsIgnoringCase(LPCSTR within, LPCSTR text) {
+    char lowerWithin[kSymbolBufferSize];
+    char lowerText[kSymbolBufferSize];
+    LowerCopy(within, lowerWithin, sizeof lowerWithin);
+    LowerCopy(text, lowerText, sizeof lowerText);
+    return strstr(lowerWithin, lowerText) != nullptr;
+}
+
+void ReadSymbol(LPCSTR name, LPSTR buffer, int size) {
+    buffer[0] = '\0';
+    CbGetSymbolValue(name, buffer, size);
+}
+
+bool FileExists(LPCSTR path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveChangeSymbols() {
+    for (LPCSTR name : kChangeSymbols) FRemoveSymbol(name);
+}
+
+// --- the proposal ---------------------------------------------------------
+
+// With an old line: the position in it after the occurrence of the search
+// string, past every '=', ' ', ';' and every whole %reference%. Without
+// either search string in the line: its end.
+int InsertionPoint(LPCSTR oldLine, LPCSTR search1, LPCSTR search2) {
+    char lower[kSymbolBufferSize];
+    LowerCopy(oldLine, lower, sizeof lower);
+    int length = static_cast<int>(strlen(lower));
+    LPCSTR found = search1[0] ? strstr(lower, search1) : nullptr;
+    LPCSTR search = search1;
+    if (!found && search2[0]) {
+        found = strstr(lower, search2);
+        search = search2;
+    }
+    if (!found) return length;
+    int position = static_cast<int>(found - lower) + static_cast<int>(strlen(search));
+    while (position < length) {
+        char c = lower[position];
+        if (c == '=' || c == ' ' || c == ';') {
+            ++position;
+        } else if (c == '%') {
+            LPCSTR close = strchr(lower + position + 1, '%');
+            if (!close) break;
+            position = static_cast<int>(close - lower) + 1;
+        } else {
+            break;
+        }
+    }
+    return position;
+}
+
+// Fills the proposal store and the edit; selects what the user is asked
+// to look at.
+void MakeProposal(HWND dialog) {
+    char mode[kSymbolBufferSize];
+    char insertMode[32];
+    char appendMode[32];
+    ReadSymbol("REPLACEMODE", mode, sizeof mode);
+    FormatSetupMessage(insertMode, sizeof insertMode, MSG_MODE_INSERT);
+    FormatSetupMessage(appendMode, sizeof appendMode, MSG_MODE_APPEND);
+
+    char newString[kSearchStringMost + 1];
+    ReadSymbol("NEWSTRING", newString, sizeof newString);
+    int selectFrom = 0;
+    int selectTo = -1;
+    if (lstrcmpA(mode, appendMode) == 0) {
+        CopyBounded(g_proposal, sizeof g_proposal, newString);
+    } else if (lstrcmpA(mode, insertMode) == 0) {
+        char oldLine[kSymbolBufferSize];
+        char search1[kSearchStringMost + 1];
+        char search2[kSearchStringMost + 1];
+        ReadSymbol("OLDSTRING", oldLine, sizeof oldLine);
+        ReadSymbol("SEARCHSTR1", search1, sizeof search1);
+        ReadSymbol("SEARCHSTR2", search2, sizeof search2);
+        if (oldLine[0] == '\0') {
+            FormatBounded(g_proposal, sizeof g_proposal, "%s%s", search1, newString);
+        } else {
+            int point = InsertionPoint(oldLine, search1, search2);
+            char head[kSymbolBufferSize];
+            CopyBounded(head, point + 1, oldLine);
+            FormatBounded(g_proposal, sizeof g_proposal, "%s%s%s", head, newString, oldLine + point);
+            int headLength = static_cast<int>(strlen(head));
+            int proposalLength = static_cast<int>(strlen(g_proposal));
+            selectFrom = headLength < proposalLength ? headLength : proposalLength;
+            int insertedEnd = headLength + static_cast<int>(strlen(newString));
+            selectTo = insertedEnd < proposalLength ? insertedEnd : proposalLength;
+        }
+    } else {
+        g_proposal[0] = '\0';
+    }
+    SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal);
+    SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_SETSEL, selectFrom, selectTo);
+}
+
+void FocusNewContents(HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_NEW_CONTENTS)); }
+
+void Answer(HWND dialog, LPCSTR word, int code) {
+    FSetSymbolValue("DLGEVENT", word);
+    EndDialog(dialog, code);
+}
+
+// --- the rewrite ----------------------------------------------------------
+
+bool WriteAll(HANDLE file, const char* data, int length) {
+    DWORD written = 0;
+    return length == 0 || (WriteFile(file, data, static_cast<DWORD>(length), &written, nullptr) && written == static_cast<DWORD>(length));
+}
+
+
+// The directory part of the path, with its backslash when it is a root.
+void DirectoryOf(LPCSTR path, LPSTR out, int size) {
+    CopyBounded(out, size, path);
+    LPSTR last = nullptr;
+    for (LPSTR p = out; *p; p = CharNextA(p)) {
+        if (*p == '\\') last = p;
+    }
+    if (!last) {
+        CopyBounded(out, size, ".");
+    } else if (last > out && *CharPrevA(out, last) == ':') {
+        last[1] = '\0';
+    } else {
+        *last = '\0';
+    }
+}
+
+// Copies the original into the temporary file with the change made.
+bool WriteChangedCopy(HANDLE temporary, LPCSTR original, LPCSTR acceptedText, unsigned lineNumber) {
+    FILE* in = fopen(original, "rb");
+    if (!in) {
+        LogSetupMessage(MSG_ORIGINAL_NOT_OPENED);
+        return false;
+    }
+    PieceReader reader(in);
+    char piece[kPieceBufferSize];
+    int length = 0;
+    bool hasLineEnd = true;
+    bool lastHadLineEnd = true;
+    bool ok = true;
+    int acceptedLength = static_cast<int>(strlen(acceptedText));
+    for (unsigned number = 1; ok && reader.Next(piece, &length, &hasLineEnd); ++number) {
+        if (number == lineNumber) {
+            ok = WriteAll(temporary, acceptedText, acceptedLength) && WriteAll(temporary, "\r\n", 2);
+            lastHadLineEnd = true;
+        } else {
+            ok = WriteAll(temporary, piece, length);
+            lastHadLineEnd = hasLineEnd;
+        }
+    }
+    if (reader.Failed()) ok = false;
+    fclose(in);
+    if (ok && lineNumber == 0) {
+        if (!lastHadLineEnd) ok = WriteAll(temporary, "\r\n", 2);
+        ok = ok && WriteAll(temporary, acceptedText, acceptedLength) && WriteAll(temporary, "\r\n", 2);
+    }
+    if (!ok) ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
+    return ok;
+}
+
+}  // namespace
+
+void SetFileReplaceForTests(FileReplaceFunction replace) { g_replace = replace ? replace : ReplaceByMove; }
+
+bool LastRewriteSucceeded() { return g_lastRewriteSucceeded; }
+
+bool RewriteChangedFile(LPCSTR acceptedText) {
+    char original[kSymbolBufferSize];
+    int originalLength = CbGetSymbolValue("ORIGFILE", original, sizeof original);
+    if (originalLength <= 0 || originalLength > kRewritePathMost) {
+        ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
+        return false;
+    }
+    char directory[kSymbolBufferSize];
+    DirectoryOf(original, directory, sizeof directory);
+    // GetTempFileNameA creates the file under a name no other file has.
+    char temporary[MAX_PATH];
+    if (!GetTempFileNameA(directory, "stn", 0, temporary)) {
+        ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
+        return false;
+    }
+    HANDLE out = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        DeleteFileA(temporary);
+        ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
+        return false;
+    }
+
+    bool exists = FileExists(original);
+    bool ok;
+    if (exists) {
+        char lineText[32];
+        ReadSymbol("LINENUM", lineText, sizeof lineText);
+        ok = WriteChangedCopy(out, original, acceptedText, ParseDecimal(lineText));
+    } else {
+        ok = WriteAll(out, acceptedText, static_cast<int>(strlen(acceptedText)));
+        if (!ok) ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
+    }
+    if (!CloseHandle(out) && ok) {
+        ok = false;
+        ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
+    }
+    if (!ok) {
+        DeleteFileA(temporary);
+        return false;
+    }
+
+    // A read-only original is made writable for the replace, and made
+    // read-only again when the replace fails.
+    DWORD attributes = exists ? GetFileAttributesA(original) : INVALID_FILE_ATTRIBUTES;
+    bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly) SetFileAttributesA(original, attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!g_replace(temporary, original)) {
+        if (readOnly) SetFileAttributesA(original, attributes);
+        DeleteFileA(temporary);
+        ShowSetupError(MSG_TEMP_FILE_NOT_RENAMED);
+        return false;
+    }
+    return true;
+}
+
+extern "C" int WINAPI GetOldStringFromFile() {
+    char original[kSymbolBufferSize];
+    ReadSymbol("ORIGFILE", original, sizeof original);
+    if (!FileExists(original)) return 1;
+    FILE* in = fopen(original, "rb");
+    if (!in) {
+        LogSetupMessage(MSG_ORIGINAL_NOT_OPENED);
+        return 0;
+    }
+    char search1[kSearchStringMost + 1];
+    char search2[kSearchStringMost + 1];
+    ReadSymbol("SEARCHSTR1", search1, sizeof search1);
+    ReadSymbol("SEARCHSTR2", search2, sizeof search2);
+
+    PieceReader reader(in);
+    char piece[kPieceBufferSize];
+    char lower[kPieceBufferSize];
+    int length = 0;
+    bool hasLineEnd = false;
+    for (unsigned number = 1; reader.Next(piece, &length, &hasLineEnd); ++number) {
+        CutLineEnd(piece, length);
+        LowerCopy(piece, lower, sizeof lower);
+        if (IsLabel(lower) || IsRemark(lower)) continue;
+        if (MatchesAtWordStart(lower, search1, false) || MatchesAtWordStart(lower, search2, true)) {
+            char numberText[16];
+            FormatBounded(numberText, sizeof numberText, "%u", number);
+            FSetSymbolValue("OLDSTRING", piece);
+            FSetSymbolValue("LINENUM", numberText);
+        }
+    }
+    fclose(in);
+    return 1;
+}
+
+extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        CenterDialog(dialog);
+        SetItemTextFromSymbol(dialog, "ORIGFILE", IDC_CHANGE_FILE);
+        SetItemTextFromSymbol(dialog, "BCKFILE", IDC_CHANGE_BACKUP);
+        SetItemTextFromSymbol(dialog, "OLDSTRING", IDC_OLD_CONTENTS);
+        SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_LIMITTEXT, kProposalStoreSize - 1, 0);
+        MakeProposal(dialog);
+        FocusNewContents(dialog);
+        return FALSE;  // the focus is set
+    }
+    if (message != WM_COMMAND) return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDC_CONTINUE: {
+        g_proposal[0] = '\0';
+        GetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal, sizeof g_proposal);
+        int length = static_cast<int>(strlen(g_proposal));
+        if (length > kNewContentsMost) {
+            char number[16];
+            FormatBounded(number, sizeof number, "%d", length);
+            ShowSetupError(MSG_NEW_CONTENTS_TOO_LONG, number);
+            FocusNewContents(dialog);
+            return TRUE;
+        }
+        FSetSymbolValue("NEWSTRING", g_proposal);
+        g_lastRewriteSucceeded = RewriteChangedFile(g_proposal);
+        Answer(dialog, "CONTINUE", IDOK);
+        return TRUE;
+    }
+    case IDC_CONTINUE_NO_CHANGE:
+        Answer(dialog, "CANCEL", IDC_CONTINUE_NO_CHANGE);
+        return TRUE;
+    case IDC_EXIT:
+        Answer(dialog, "EXIT", IDCANCEL);
+        return TRUE;
+    case IDC_UNDO:
+        SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_UNDO, 0, 0);
+        FocusNewContents(dialog);
+        return TRUE;
+    case IDC_ORIGINAL:
+        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal);
+        FocusNewContents(dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int UpdateFile(LPCSTR fileName, LPCSTR path, LPCSTR backupName, LPCSTR search1, LPCSTR search2,
+               LPCSTR newContents, LPCSTR mode) {
+    int nameLength = lstrlenA(fileName);
+    int pathLength = lstrlenA(path);
+    if (pathLength <= nameLength) return kFileUnchanged;
+
+    WriteSetupLogBlank();
+    LogSetupMessage(MSG_STARTING_UPDATE_FILE);
+    LogSetupMessage(MSG_UPDATE_FILE_NAMES, path, backupName);
+    LogSetupMessage(MSG_UPDATE_FILE_CHANGE, mode, newContents);
+
+    char lowerPath[kSymbolBufferSize];
+    LowerCopy(path, lowerPath, sizeof lowerPath);
+    char directory[kSymbolBufferSize];
+    int directoryLength = pathLength - nameLength;
+    CopyBounded(directory, directoryLength + 1 < kSymbolBufferSize ? directoryLength + 1 : kSymbolBufferSize, path);
+    char backup[kSymbolBufferSize];
+    LowerCopy(JoinPath(directory, backupName), backup, sizeof backup);
+    char lower1[kSymbolBufferSize];
+    char lower2[kSymbolBufferSize];
+    LowerCopy(search1, lower1, sizeof lower1);
+    LowerCopy(search2, lower2, sizeof lower2);
+
+    CheckedSetSymbolValue("ORIGFILE", lowerPath);
+    CheckedSetSymbolValue("BCKFILE", backup);
+    CheckedSetSymbolValue("SEARCHSTR1", lower1);
+    CheckedSetSymbolValue("SEARCHSTR2", lower2);
+    CheckedSetSymbolValue("NEWSTRING", newContents);
+    CheckedSetSymbolValue("OLDSTRING", "");
+    CheckedSetSymbolValue("LINENUM", "");
+    CheckedSetSymbolValue("REPLACEMODE", mode);
+
+    // A path the rewrite cannot take is refused before anything is touched.
+    bool needed = pathLength <= kRewritePathMost;
+    if (!needed || GetOldStringFromFile() == 0) {
+        LogSetupMessage(MSG_FILE_NOT_OPENED, lowerPath);
+        needed = false;
+    } else {
+        char oldLine[kSymbolBufferSize];
+        char lineNumber[32];
+        ReadSymbol("OLDSTRING", oldLine, sizeof oldLine);
+        ReadSymbol("LINENUM", lineNumber, sizeof lineNumber);
+        if (oldLine[0]) {
+            LogSetupMessage(MSG_FOUND_LINE, lowerPath, lineNumber);
+            WriteSetupLog(oldLine);
+        } else {
+            LogSetupMessage(MSG_NO_MATCHING_LINE, lowerPath);
+        }
+        if (lstrcmpiA(newContents, oldLine) == 0 || ContainsIgnoringCase(oldLine, newContents)) {
+            LogSetupMessage(MSG_NO_CHANGE_REQUIRED);
+            needed = false;
+        }
+    }
+    if (!needed) {
+        RemoveChangeSymbols();
+        return kFileUnchanged;
+    }
+
+    // Not reported when it fails: the dialog still names the backup.
+    if (FileExists(lowerPath)) FCopyOneFile(lowerPath, backup, 2, 0);
+
+    LogSetupMessage(MSG_STARTING_FILE_CHANGE);
+    g_lastRewriteSucceeded = false;
+    INT_PTR code = DoModalDialog(nullptr, IDD_FILE_CHANGE, HwndFrame(), FileChangeDlgProc, 0);
+
+    int result = kFileUnchanged;
+    bool removeBackup = true;
+    if (code == IDOK) {
+        char text[kLoggedSymbolBufferSize];
+        LogSetupMessage(MSG_CONTINUE_WITH_CHANGE_PRESSED);
+        ReadSymbol("OLDSTRING", text, sizeof text);
+        LogSetupMessage(MSG_OLD_CONTENTS, text);
+        ReadSymbol("NEWSTRING", text, sizeof text);
+        LogSetupMessage(MSG_NEW_CONTENTS, text);
+        // A rewrite that failed changed nothing: no restart is needed.
+        if (g_lastRewriteSucceeded) {
+            result = kFileChanged;
+            removeBackup = false;
+        }
+    } else if (code == IDCANCEL) {
+        LogSetupMessage(MSG_EXIT_PRESSED);
+        result = kFileChangeExit;
+    } else {
+        LogSetupMessage(MSG_CONTINUE_NO_CHANGE_PRESSED);
+    }
+    if (removeBackup && FileExists(backup)) {
+        // The copy of a read-only original is read-only too.
+        SetFileAttributesA(backup, FILE_ATTRIBUTE_NORMAL);
+        CheckedRemoveFile(backup, 256);
+    }
+    RemoveChangeSymbols();
+    return result;
+}
