@@ -198,6 +198,8 @@ TEST_P(UninstallEntry, RemovesTheInstallationThroughTheStarter) {
     WritePrivateProfileStringA("Progman Groups", "0", "Ravelin Zozuver", workstation.record.c_str());
     WritePrivateProfileStringA("Progman Items", "0", "Ravelin Zozuver,Designer", workstation.record.c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, workstation.record.c_str());
+    // Another product uses the database engine too.
+    WriteRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Database Engine", "UseCount", "2");
 
     std::optional<std::string> command = ReadRegistryString(
         HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\RavelinZozuver", "UninstallString");
@@ -229,6 +231,8 @@ TEST_P(UninstallEntry, RemovesTheInstallationThroughTheStarter) {
     // The registrations went first, while their files were still there.
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::string(kStandins) + "\\dao3032.dll"));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, ".rpt"));
+    EXPECT_EQ(std::optional<std::string>("1"),
+              ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Database Engine", "UseCount"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, UninstallEntry,
