@@ -88,7 +88,7 @@ int RunChild(const std::string& what, const char* path) {
         elapsed = Now() - begin;
         if (SectionTreeRoot() == nullptr) return 1;
     } else if (what == "open") {
-        BOOL opened = FOpenInf(path, 1, 0);
+        BOOL opened = FOpenInf(path, kInfOpenMode, kInfOpenReserved);
         elapsed = Now() - begin;
         if (!opened) return 1;
     } else if (what == "scan") {
@@ -108,7 +108,7 @@ int RunChild(const std::string& what, const char* path) {
                 start.peakPagefileKb);
         return 0;
     } else if (what == "cost" || what == "walk" || what == "free" || what == "copylist") {
-        if (what == "copylist" && !FOpenInf(path, 1, 0)) return 1;
+        if (what == "copylist" && !FOpenInf(path, kInfOpenMode, kInfOpenReserved)) return 1;
         MakeSectionList(path);
         if (SectionTreeRoot() == nullptr) return 1;
         LoadRegistryLibrary();  // as the driver does at start-up (the "@Font" folder)

@@ -8,8 +8,9 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
 #include "resources/resource.h"
 #include "uninstall/install_record.h"
 
@@ -19,13 +20,13 @@ bool g_finishing = false;
 
 }  // namespace
 
-bool ReadmeExists(LPCSTR name) { return IsExistingFile(JoinPath(NetworkDirectory(), name), 0); }
+bool ReadmeExists(LPCSTR name) { return IsExistingFile(JoinPath(NetworkDirectory(), name), kFileExists); }
 
 void ShowReadme(LPCSTR directory) {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_SHOWING_README);
-    char name[261] = "";
-    CbGetInfSectionKeyField("@Always", "Readme", 1, name, sizeof name);
+    char name[kLongPathBufferSize] = "";
+    CbGetInfSectionKeyField("@Always", "Readme", kInfFileField, name, sizeof name);
     ShellExecuteA(HwndFrame(), "open", JoinPath(directory, name), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
@@ -40,9 +41,9 @@ void FinishSetup() {
         ErrorHandler(kErrorUserQuit);
     }
 
-    char readme[261];
+    char readme[kLongPathBufferSize];
     CheckedGetInfSectionKeyField("@Always", "Readme", readme, sizeof readme);
-    char text[512];
+    char text[kMessageBufferSize];
     if (ReadmeExists(readme) && !IsAdminMode()) {
         FormatSetupMessage(text, sizeof text, AutoexecChangedFlag() ? MSG_COMPLETE_AUTOEXEC_README : MSG_COMPLETE_README);
         WriteSetupLog(text);

@@ -2,7 +2,8 @@
 // entries) the dialogs simply use plain controls.
 #include "driver/ctl3d.h"
 
-#include "engine/utils.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ HMODULE g_library = nullptr;
 using Ctl3dCall = BOOL(WINAPI*)(HINSTANCE);
 
 int CallEntry(const char* name, HINSTANCE instance) {
-    auto entry = reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(g_library, name)));
+    auto entry = ProcAddress<Ctl3dCall>(g_library, name);
     return entry ? entry(instance) : 0;
 }
 
@@ -20,7 +21,7 @@ int CallEntry(const char* name, HINSTANCE instance) {
 int Ctl3dStart(HINSTANCE instance) {
     // By its full path in the system directory: a ctl3d32.dll lying in the
     // current or the setup directory is never the one loaded.
-    char path[MAX_PATH + 16];
+    char path[kDirectoryFileBufferSize];
     UINT got = GetSystemDirectoryA(path, MAX_PATH);
     if (got == 0 || got >= MAX_PATH) return 0;
     AppendBounded(path, sizeof path, "\\ctl3d32.dll");
@@ -36,7 +37,7 @@ int Ctl3dSubclassApp(HINSTANCE instance) {
 
 int Ctl3dStop(HINSTANCE instance) {
     if (!g_library || !instance) return 0;
-    auto entry = reinterpret_cast<Ctl3dCall>(reinterpret_cast<void*>(GetProcAddress(g_library, "Ctl3dUnregister")));
+    auto entry = ProcAddress<Ctl3dCall>(g_library, "Ctl3dUnregister");
     if (!entry) return 0;
     int result = entry(instance);
     FreeLibrary(g_library);

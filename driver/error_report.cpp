@@ -7,8 +7,10 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "driver/sequence.h"
 #include "uninstall/install_record.h"
@@ -22,7 +24,7 @@ void ReportScriptError(int code) {
     WriteSetupLog(SetupMessage(MSG_ERROR_HANDLER_INVOKED, codeText, "Unknown error"));
 
     if (code == kErrorUserQuit) {
-        char text[512];
+        char text[kMessageBufferSize];
         FormatSetupMessage(text, sizeof text, MSG_TERMINATED);
         WriteSetupLog(text);
         if (IsAdminMode()) {
@@ -33,7 +35,7 @@ void ReportScriptError(int code) {
         return;
     }
 
-    char systemError[256];
+    char systemError[kTextBufferSize];
     FormatSetupMessage(systemError, sizeof systemError, MSG_SYSTEM_ERROR);
     LogShowError(MSG_NOT_COMPLETE_ERROR, systemError, "");
     if (IsAdminMode()) WriteAdministratorStatus("Error", systemError);
@@ -47,14 +49,14 @@ void ShutDownForExit() {
 }  // namespace
 
 void WriteAdministratorStatus(const char* status, const char* errorText) {
-    char path[MAX_PATH + 16];
-    WindowsDirectoryWithDrive(path, MAX_PATH);
+    char path[kDirectoryFileBufferSize];
+    WindowsDirectoryWithDrive(path, kPathBufferSize);
     AppendBounded(path, sizeof path, "rvssetup.ini");
-    CheckedCreateIniKeyValue(path, "stnsetup", "Status", status, 1024);
+    CheckedCreateIniKeyValue(path, "stnsetup", "Status", status, kIniOverwrite);
     if (errorText) {
-        char quoted[260];
+        char quoted[kPathBufferSize];
         FormatBounded(quoted, sizeof quoted, "\"%s\"", errorText);
-        CheckedCreateIniKeyValue(path, "stnsetup", "Error", quoted, 1024);
+        CheckedCreateIniKeyValue(path, "stnsetup", "Error", quoted, kIniOverwrite);
     }
 }
 

@@ -6,8 +6,10 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/dialog_wait.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "registration/access_extensions.h"
 #include "registration/developer_tools.h"
 #include "registration/document_types.h"
@@ -33,7 +35,7 @@ namespace {
 const int kCustomDialogExit = 2;
 const int kCustomDialogBack = IDC_OPTION_BACK;
 
-char g_event[256];
+char g_event[kTextBufferSize];
 unsigned g_spaceRequired = 0;
 unsigned g_spaceAvailable = 0;
 
@@ -57,7 +59,7 @@ void InitializeSetup() {
     CheckedSetSymbolValue("INST_OLE2", "F");
     CheckedSetSymbolValue("STDOLE", "F");
 
-    char source[256];
+    char source[kTextBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
     LogSetupMessage(MSG_SOURCE_DIRECTORY, source);
 
@@ -74,7 +76,7 @@ void ReadInfFile() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_READING_INF);
 
-    char path[261];
+    char path[kLongPathBufferSize];
     InfFilePath(path, sizeof path);
     MakeSectionList(path);
     LogSetupMessage(MSG_INF_FILE_IS, path);
@@ -88,7 +90,7 @@ void ReadInfFile() {
             LogSetupMessage(MSG_INF_SECTION, number, node->name);
         }
     }
-    FOpenInf(path, 1, 0);  // opened, checked, at start-up already
+    FOpenInf(path, kInfOpenMode, kInfOpenReserved);  // opened, checked, at start-up already
 }
 
 bool CheckWindowsVersion() {
@@ -104,7 +106,12 @@ void RunOptionsDialogs() {
     for (;;) {
         ShowDialogAndWait(DialogModuleName(), IDD_OPTIONS, "StnOptionsDlgProc", 0, "", g_event, sizeof g_event);
         if (EventIs("CONTINUE")) {
-            char text[256];
+            // Nothing in the program sets these two symbols: only the
+            // settings file's "Special Section" can define them (its keys
+            // become symbols in ReadSettings). Absent, both read as empty
+            // and parse as 0, and the custom options dialog's own space
+            // check is the one that counts.
+            char text[kTextBufferSize];
             CheckedGetSymbolValue("DISKSPACEREQ", text, sizeof text);
             g_spaceRequired = ParseDecimal(text);
             CheckedGetSymbolValue("DISKSPACEAVAIL", text, sizeof text);
@@ -154,19 +161,19 @@ void CopySetupFiles() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_FILE_COPY);
     // The "Please Wait" backup of old files joins here with its subsystem.
-    PassSetGaugePosition(1, 175);
+    ProSetPos(1, 175);
     BuildBillboardList(BillboardModuleName());
-    SetSizeCheckMode(0);
+    SetSizeCheckMode(kSizeCheckOff);
 
     CloseSetupLog();
-    OpenSetupLog(LogPath(), 1);
+    OpenSetupLog(LogPath(), kLogAppend);
     const SectionNode* root = SectionTreeRoot();
     if (root && root->state != BST_UNCHECKED) CheckedCopyFilesInCopyList();
     SetCopyPassedFlag();
     CloseSetupLog();
-    OpenSetupLog(LogPath(), 1);
+    OpenSetupLog(LogPath(), kLogAppend);
 
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     // The print engine join joins here with its subsystem.
     CheckedRestoreCursor(cursor);
     LogSetupMessage(MSG_FILE_COPY_COMPLETE);
@@ -180,18 +187,18 @@ void RunConfigurationPrograms() {
 
     char path[MAX_PATH];
     CopyBounded(path, sizeof path, JoinPath(ProductWindowsDirectory(), "rvext32.dll"));
-    if (IsExistingFile(path, 0)) {
-        char name[256];
+    if (IsExistingFile(path, kFileExists)) {
+        char name[kTextBufferSize];
         FormatSetupMessage(name, sizeof name, MSG_EXTENSIONS_NAME);
         RegisterMailExtension(name, path);
     }
     CopyBounded(path, sizeof path, JoinPath(NetworkDirectory(), "rvw32.exe"));
-    if (IsExistingFile(path, 0)) AddDeveloperStudioTool(path);
-    if (IsExistingFile(JoinPath(NetworkDirectory(), "rvpe32m.lib"), 0)) AddLibraryDirectory(NetworkDirectory());
+    if (IsExistingFile(path, kFileExists)) AddDeveloperStudioTool(path);
+    if (IsExistingFile(JoinPath(NetworkDirectory(), "rvpe32m.lib"), kFileExists)) AddLibraryDirectory(NetworkDirectory());
 }
 
 void UpdateIniFiles(LPCSTR networkDirectory) {
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_INI_UPDATE);
     RegisterProductDocumentTypes(networkDirectory);
@@ -213,14 +220,14 @@ void RunFontPhase() { AddBarCodeFonts(); }
 void ShowODBCNotice() {
     if (!SpecialKeyState("ODBC")) return;
     WriteSetupLogBlank();
-    char text[512];
+    char text[kMessageBufferSize];
     FormatSetupMessage(text, sizeof text, MSG_ODBC_NOTICE);
     WriteSetupLog(text);
     DoMsgBox(text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ConfirmExit() {
-    char text[512];
+    char text[kMessageBufferSize];
     FormatSetupMessage(text, sizeof text, MSG_CONFIRM_EXIT);
     WriteSetupLog(text);
     if (DoMsgBox(text, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
@@ -232,14 +239,14 @@ void ConfirmExit() {
 }
 
 bool CheckRequiredFile(LPCSTR directory, LPCSTR fileName, bool check) {
-    if (!check || IsExistingFile(JoinPath(directory, fileName), 0)) return true;
-    char text[512];
-    char more[256];
+    if (!check || IsExistingFile(JoinPath(directory, fileName), kFileExists)) return true;
+    char text[kMessageBufferSize];
+    char more[kTextBufferSize];
     FormatSetupMessage(text, sizeof text, MSG_REQUIRED_FILE_MISSING, fileName, directory);
     FormatSetupMessage(more, sizeof more, MSG_REQUIRED_FILE_INSTALL, SettingApplicationName(), directory);
     AppendBounded(text, sizeof text, more);
     LogSetupMessage(MSG_REQUIRED_FILE_ERROR, text);
-    char caption[256];
+    char caption[kTextBufferSize];
     FormatSetupMessage(caption, sizeof caption, MSG_ERROR_CAPTION, SettingTitle());
     DoMsgBox(text, caption, MB_OK | MB_ICONSTOP);
     return false;

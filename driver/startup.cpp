@@ -10,17 +10,20 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "uninstall/uninstaller.h"
 
 namespace {
 
 const char kScriptVersion[] = "4.5.0.01";
-const int kCommandLineMost = 255;
-const int kUninstallPathMost = 259;
+const int kCommandLineMost = kShortTextBufferSize;
+const int kUninstallPathMost = kPathBufferSize - 1;
 
 int g_frameMarker = 0;
 
@@ -72,28 +75,30 @@ int StartFrame(LPCSTR commandLine) {
     }
     g_frameMarker = frame;
 
-    char directory[256] = "";
+    // Read into the start-up directory's own limit; the buffer has room for
+    // the backslash that may follow.
+    char directory[kTextBufferSize] = "";
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    DWORD got = GetCurrentDirectoryA(255, directory);
+    DWORD got = GetCurrentDirectoryA(kStartupDirectoryBufferSize, directory);
     SetErrorMode(oldMode);
-    if (got == 0 || got >= 255) directory[0] = '\0';
+    if (got == 0 || got >= kStartupDirectoryBufferSize) directory[0] = '\0';
     OemToCharA(directory, directory);
-    if (lstrlenA(directory) < 254) SetTrailingBackslash(directory, false);
+    if (lstrlenA(directory) < kStartupDirectoryBufferSize - 1) SetTrailingBackslash(directory, false);
     SetStartupDirectory(directory);
     return g_frameMarker;
 }
 
 void InstallCtl3d() {
-    PassSetGaugePosition(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    PassResetCopyList();
-    char infPath[261];
+    ProSetPos(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    ResetCopyList();
+    char infPath[kLongPathBufferSize];
     InfFilePath(infPath, sizeof infPath);
     CheckedOpenInf(infPath);
-    char source[260];
+    char source[kPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
     CheckedAddSectionKeyFileToCopyList("@Ctl3d", IsWindowsNT() ? "WINNT" : "WIN95", source, SystemDirectory());
     CheckedCopyFilesInCopyList();
-    PassResetCopyList();
+    ResetCopyList();
 }
 
 void ShutDownEngine() {
@@ -105,14 +110,14 @@ void ShutDownEngine() {
 namespace {
 
 void RunUninstallMode(LPCSTR recordPath) {
-    char title[256];
+    char title[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
     SetWindowTextA(HwndFrame(), title);
-    RunUninstall(recordPath, 0);
+    RunUninstall(recordPath, kUninstallPlain);
 }
 
 void BuildLogPath() {
-    char path[261];
+    char path[kLongPathBufferSize];
     CheckedGetEnvVariableValue("TEMP", path, sizeof path);
     if (!path[0]) CheckedGetEnvVariableValue("TMP", path, sizeof path);
     bool fits = true;
@@ -128,17 +133,17 @@ void BuildLogPath() {
 }
 
 void RunInstallationMode() {
-    char source[261];
+    char source[kLongPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
     ReadSettings(source);
 
     BuildLogPath();
-    OpenSetupLog(LogPath(), 1);
+    OpenSetupLog(LogPath(), kLogAppend);
     WriteSetupLog(SettingTitle());
 
-    char workDirectory[256];
+    char workDirectory[kTextBufferSize];
     CheckedGetSymbolValue("STF_CWDDIR", workDirectory, sizeof workDirectory);
-    char version[256];
+    char version[kTextBufferSize];
     CheckedGetVersionOfFile(ConcatToShared(workDirectory, "STNSETUP.DLL"), version, sizeof version);
     LogSetupMessage(MSG_VERSIONS, kScriptVersion, version);
     WriteSetupLogBlank();

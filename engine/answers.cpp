@@ -1,6 +1,6 @@
 // The answer file, the matching of boxes and dialogs to its entries, and the
-// run trace. The hook that applies the answers to boxes lives with the boxes
-// (msgbox.cpp); the dialog actions run in dialog_answers.cpp.
+// run trace. The hook that applies the answers to boxes is box_hook.cpp; the
+// dialog actions run in dialog_answers.cpp.
 #include "engine/answers.h"
 
 #include <windows.h>
@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
+#include "engine/text.h"
 
 namespace answers {
 namespace {
@@ -31,13 +32,6 @@ FILE* g_traceFile = nullptr;
 bool g_tracing = false;
 std::vector<Entry> g_entries;
 std::vector<std::string> g_traceLines;
-
-std::string Trim(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return std::string();
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
-}
 
 bool EqualNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
@@ -71,19 +65,19 @@ bool ParseEntry(const std::string& key, const std::string& value, Entry* entry) 
     text.erase(0, start);
     size_t bar = text.find('|');
     if (bar == std::string::npos) return false;
-    std::string kind = Trim(text.substr(0, bar));
+    std::string kind = TrimBlanks(text.substr(0, bar));
     std::string rest = text.substr(bar + 1);
     if (EqualNoCase(kind, "box")) {
         size_t last = rest.rfind('|');
         if (last == std::string::npos) return false;
         entry->isDialog = false;
         entry->pattern = UnescapeText(rest.substr(0, last));
-        entry->answer = Trim(rest.substr(last + 1));
+        entry->answer = TrimBlanks(rest.substr(last + 1));
         return true;
     }
     if (EqualNoCase(kind, "dialog")) {
         size_t next = rest.find('|');
-        std::string id = Trim(rest.substr(0, next));
+        std::string id = TrimBlanks(rest.substr(0, next));
         if (!IsNumber(id)) return false;
         entry->isDialog = true;
         entry->templateId = std::atoi(id.c_str());
@@ -102,18 +96,18 @@ void ParseAnswerFile(const std::string& content) {
         std::string line = content.substr(position, end - position);
         position = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string trimmed = Trim(line);
+        std::string trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed[0] == ';') continue;
         if (trimmed[0] == '[') {
             inSection = trimmed.size() >= 2 && trimmed.back() == ']' &&
-                        EqualNoCase(Trim(trimmed.substr(1, trimmed.size() - 2)), "Answers");
+                        EqualNoCase(TrimBlanks(trimmed.substr(1, trimmed.size() - 2)), "Answers");
             continue;
         }
         if (!inSection) continue;
         size_t equals = line.find('=');
         Entry entry;
         if (equals == std::string::npos ||
-            !ParseEntry(Trim(line.substr(0, equals)), line.substr(equals + 1), &entry)) {
+            !ParseEntry(TrimBlanks(line.substr(0, equals)), line.substr(equals + 1), &entry)) {
             Trace("answers|" + EscapeText(trimmed) + "|not understood");
             continue;
         }
@@ -272,7 +266,7 @@ const ButtonName kButtonNames[] = {
 }  // namespace
 
 int ButtonIdOfWord(const std::string& word) {
-    std::string w = Trim(word);
+    std::string w = TrimBlanks(word);
     if (IsNumber(w)) return std::atoi(w.c_str());
     for (const ButtonName& name : kButtonNames) {
         if (EqualNoCase(w, name.word)) return name.id;

@@ -59,6 +59,10 @@
 //   action|<id>|<action>[|not found|skipped]
 //   billboard|<id>|shown       billboard|<id>|closed
 // A modal dialog not shown through DoModalDialog has the id 0.
+//
+// Boxes shown with MessageBoxA directly are seen by a hook on the setup
+// thread (box_hook.cpp) that Open and OpenUnattended install and Close
+// removes.
 #pragma once
 
 #include <windows.h>
@@ -104,17 +108,5 @@ std::string UnescapeText(const std::string& text);
 // The button id of an answer word or number; 0 for none.
 int ButtonIdOfWord(const std::string& word);
 std::string ButtonWord(int id);
-
-// Message boxes that the program shows with MessageBoxA directly are
-// answered and traced through a hook on the setup thread; installed by Open
-// and OpenUnattended, removed by Close.
-void InstallBoxHook();
-void RemoveBoxHook();
-// DoMsgBox tells the hook the flags of the box it is about to show, and
-// forgets them when the box is over.
-void ExpectBoxFlags(UINT flags);
-void ForgetBoxFlags();
-// A box that the hook saw is still open.
-bool BoxOpen();
 
 }  // namespace answers

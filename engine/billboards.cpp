@@ -1,6 +1,6 @@
 // The billboard list: the dialogs the copy shows one after another, each for
 // its share of the total duration.
-#include "engine/billboards_internal.h"
+#include "engine/engine_private.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
+#include "engine/platform.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ dialog_host::HostedDialog* g_shown = nullptr;
 int g_shownIndex = -1;
 
 DLGPROC ProcedureOf(HMODULE module, const std::string& name) {
-    return reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
+    return ProcAddress<DLGPROC>(module, name.c_str());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Checked engine calls: one engine call each, its result tested; a failure
 // runs the script error handler, which ends setup. Text reads that did not
 // fit the caller's buffer end setup too, never returning a cut text.
-// Also the pass-through forms, which never run the handler.
 #include "engine/checked.h"
+
+#include "engine/error_handler.h"
 
 namespace {
 
@@ -48,20 +49,20 @@ LPSTR CheckedGetListItem(LPCSTR list, unsigned index, LPSTR buffer, int size) {
 }
 
 LPSTR CheckedGetInfSectionKeyField(LPCSTR section, LPCSTR key, LPSTR buffer, int size) {
-    int result = CbGetInfSectionKeyField(section, key, 1, buffer, size);
+    int result = CbGetInfSectionKeyField(section, key, kInfFileField, buffer, size);
     if (result == -1) Fail();
     if (result >= size) FailWithOverflowBox();
     return buffer;
 }
 
 BOOL CheckedMakeListInfSectionField(LPCSTR list, LPCSTR section) {
-    BOOL result = FMakeListInfSectionField(list, section, 1);
+    BOOL result = FMakeListInfSectionField(list, section, kInfFileField);
     if (!result) Fail();
     return result;
 }
 
 BOOL CheckedOpenInf(LPCSTR path) {
-    BOOL result = FOpenInf(path, 1, 0);
+    BOOL result = FOpenInf(path, kInfOpenMode, kInfOpenReserved);
     if (!result) Fail();
     return result;
 }
@@ -98,7 +99,7 @@ int CheckedCopyFilesInCopyList() {
 }
 
 BOOL CheckedCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
-    BOOL result = FCopyOneFile(source, target, mode | 2, flag);
+    BOOL result = FCopyOneFile(source, target, mode | kCopyOverwrite, flag);
     if (!result) Fail();
     return result;
 }
@@ -146,26 +147,9 @@ BOOL CheckedCloseLogFile() {
 }
 
 BOOL CheckedWriteToLogFile(LPCSTR text) {
-    BOOL result = FWriteToLogFile(text, 1);
+    BOOL result = FWriteToLogFile(text, kLogLineEnd);
     if (!result) Fail();
     return result;
-}
-
-// --- pass-through forms ------------------------------------------------------
-
-HCURSOR PassShowWaitCursor() { return HShowWaitCursor(); }
-
-void PassResetCopyList() { ResetCopyList(); }
-
-void PassSetGaugePosition(int x, int y) { ProSetPos(x, y); }
-
-BOOL PassIsDirWritable(LPCSTR path) { return FIsDirWritable(path); }
-
-BOOL PassDirExists(LPCSTR path) { return FDirExists(path); }
-
-LPSTR PassFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size) {
-    CbFindFileInTree(file, directory, buffer, size);
-    return buffer;
 }
 
 void SetFrameTitle(LPCSTR title) { SetWindowTextA(HwndFrame(), title); }

@@ -6,20 +6,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
-#include "engine/file_changes_internal.h"
+#include "engine/engine_private.h"
 #include "engine/inf_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/uninstall_data_internal.h"
+#include "engine/paths.h"
 
 using engine_internal::CopyOutcome;
 using engine_internal::InfFile;
 using engine_internal::InfLine;
 using engine_internal::InfSectionLines;
 using engine_internal::InfText;
-using engine_internal::JoinDirectory;
 
 namespace {
 

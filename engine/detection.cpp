@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/bounded_file_internal.h"
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/text_out_internal.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
 
 using engine_internal::CopyTextOut;
-using engine_internal::JoinDirectory;
 
 namespace {
 
@@ -27,7 +27,7 @@ bool IsInvalidPathCharacter(unsigned char c) {
 // The variable's whole value ("" when it is not set).
 std::string EnvironmentValue(LPCSTR name) {
     if (!name || !name[0]) return "";
-    std::vector<char> value(256);
+    std::vector<char> value(kTextBufferSize);
     for (;;) {
         DWORD got = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
         if (got == 0) return "";
@@ -76,8 +76,8 @@ using GetDiskFreeSpaceExFunction = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARG
 // GetDiskFreeSpaceExA is missing from the first Windows 95 release, which
 // only has the 32-bit factors of GetDiskFreeSpaceA (multiplied in 64 bits).
 bool FreeBytes(LPCSTR root, DWORDLONG* bytes) {
-    auto extended = reinterpret_cast<GetDiskFreeSpaceExFunction>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+    auto extended =
+        ProcAddress<GetDiskFreeSpaceExFunction>(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA");
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     bool ok = false;
     if (extended) {

@@ -3,7 +3,7 @@
 // thread, so each action (and any box it opens) is over before the next one
 // starts. The actions send the window messages a user's clicks and keys send,
 // so the dialogs' own procedures do the work.
-#include "engine/dialog_answers_internal.h"
+#include "engine/engine_private.h"
 
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/text.h"
 
 namespace dialog_answers {
 
@@ -36,13 +37,6 @@ HWND g_runner = nullptr;
 std::map<UINT, Run> g_runs;
 UINT g_lastSerial = 0;
 std::vector<HWND> g_unknownDialogs;
-
-std::string Trim(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return std::string();
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,18 +73,12 @@ HWND FindControl(HWND dialog, int id) {
     return search.found;
 }
 
-bool HasClass(HWND window, const char* name) {
-    char className[32] = "";
-    GetClassNameA(window, className, sizeof className);
-    return lstrcmpiA(className, name) == 0;
-}
-
 void Notify(HWND control, int id, WORD code) {
     SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
 bool ParseNumber(const std::string& text, int* value) {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     if (t.empty() || t.size() > 9) return false;
     for (char c : t) {
         if (c < '0' || c > '9') return false;
@@ -101,10 +89,10 @@ bool ParseNumber(const std::string& text, int* value) {
 
 // The first word and the rest (trimmed) of a text.
 void SplitWord(const std::string& text, std::string* word, std::string* rest) {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     size_t blank = t.find_first_of(" \t");
     *word = t.substr(0, blank);
-    *rest = blank == std::string::npos ? std::string() : Trim(t.substr(blank));
+    *rest = blank == std::string::npos ? std::string() : TrimBlanks(t.substr(blank));
 }
 
 std::string Unquote(const std::string& text) {
@@ -135,13 +123,13 @@ bool SetText(HWND control, int id, const std::string& value) {
     if (!control) return false;
     SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
     // An edit control tells its owner itself; other controls are told here.
-    if (!HasClass(control, "Edit")) Notify(control, id, EN_CHANGE);
+    if (!engine_internal::HasClass(control, "Edit")) Notify(control, id, EN_CHANGE);
     return true;
 }
 
 bool Select(HWND control, int id, int index, bool doubleClick) {
     if (!control) return false;
-    if (HasClass(control, "ComboBox")) {
+    if (engine_internal::HasClass(control, "ComboBox")) {
         SendMessageA(control, CB_SETCURSEL, index, 0);
         Notify(control, id, CBN_SELCHANGE);
         if (doubleClick) Notify(control, id, CBN_DBLCLK);
@@ -190,7 +178,7 @@ bool ClickDefault(HWND dialog, int templateId) {
     LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
     if (HIWORD(defId) != DC_HASDEFID) return false;
     HWND button = GetDlgItem(dialog, LOWORD(defId));
-    if (!button || !HasClass(button, "Button") || !IsWindowEnabled(button)) return false;
+    if (!button || !engine_internal::HasClass(button, "Button") || !IsWindowEnabled(button)) return false;
     TraceAction(templateId, "click " + std::to_string(LOWORD(defId)), "");
     Click(button);
     return true;
@@ -293,13 +281,13 @@ std::vector<std::string> SplitActions(const std::string& actions) {
     for (char c : actions) {
         if (c == '"') quoted = !quoted;
         if (c == ';' && !quoted) {
-            if (!Trim(current).empty()) out.push_back(Trim(current));
+            if (!TrimBlanks(current).empty()) out.push_back(TrimBlanks(current));
             current.clear();
         } else {
             current += c;
         }
     }
-    if (!Trim(current).empty()) out.push_back(Trim(current));
+    if (!TrimBlanks(current).empty()) out.push_back(TrimBlanks(current));
     return out;
 }
 

@@ -8,10 +8,20 @@
 // other dialogs show through. The dialog's procedure is called through a
 // small procedure of the host that keeps the region up to date and notes the
 // dialog's end.
+//
+// The system draws a child window's caption as inactive: only top-level
+// windows are told when they become active. So the host tells its dialogs
+// itself, as a multiple-document frame does for its children: the dialog
+// that holds the keyboard focus is drawn with an active caption, the others
+// (and all of them while the focus is elsewhere, in a box or in another
+// program) with an inactive one. A hook on the setup thread sees every move
+// of the focus while hosted dialogs exist.
 #include <windows.h>
 
-#include "engine/dialog_answers_internal.h"
-#include "engine/dialog_host_internal.h"
+#include <algorithm>
+#include <vector>
+
+#include "engine/engine_private.h"
 #include "engine/answers.h"
 
 namespace dialog_host {
@@ -26,6 +36,7 @@ struct HostedDialog {
     bool attached = false;  // the dialog window has taken this record
     bool gone = false;      // the dialog window has been destroyed
     bool containerGone = false;
+    bool captionActive = false;  // what the dialog was last told (WM_NCACTIVATE)
 };
 
 namespace {
@@ -35,6 +46,43 @@ const char kHostedProperty[] = "EngineHostedDialog";
 const UINT kDestroyContainer = WM_APP + 0x31;
 
 HostedDialog* g_creating = nullptr;
+std::vector<HostedDialog*> g_live;  // dialogs whose windows exist
+HHOOK g_focusHook = nullptr;
+
+bool HoldsFocus(HWND dialog, HWND focus) { return focus && (focus == dialog || IsChild(dialog, focus)); }
+
+// Tells each dialog whose state changed whether it now holds the focus.
+void UpdateCaptions() {
+    HWND focus = GetFocus();
+    for (HostedDialog* hosted : g_live) {
+        if (!hosted->dialog || !IsWindow(hosted->dialog)) continue;
+        bool active = HoldsFocus(hosted->dialog, focus);
+        if (active == hosted->captionActive) continue;
+        hosted->captionActive = active;
+        SendMessageA(hosted->dialog, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
+    }
+}
+
+LRESULT CALLBACK FocusHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const CWPRETSTRUCT* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (sent->message == WM_SETFOCUS || sent->message == WM_KILLFOCUS) UpdateCaptions();
+    }
+    return CallNextHookEx(g_focusHook, code, wParam, lParam);
+}
+
+void Track(HostedDialog* hosted) {
+    if (!g_focusHook) g_focusHook = SetWindowsHookExA(WH_CALLWNDPROCRET, FocusHook, nullptr, GetCurrentThreadId());
+    g_live.push_back(hosted);
+}
+
+void Untrack(HostedDialog* hosted) {
+    g_live.erase(std::remove(g_live.begin(), g_live.end(), hosted), g_live.end());
+    if (g_live.empty() && g_focusHook) {
+        UnhookWindowsHookEx(g_focusHook);
+        g_focusHook = nullptr;
+    }
+}
 
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -104,6 +152,7 @@ INT_PTR CALLBACK HostedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         if (!hosted) return FALSE;
         hosted->dialog = dialog;
         hosted->attached = true;
+        Track(hosted);
         SetPropA(dialog, kHostedProperty, hosted);
         SetPropA(dialog, dialog_answers::kKnownDialogProperty, reinterpret_cast<HANDLE>(1));
     }
@@ -124,6 +173,7 @@ INT_PTR CALLBACK HostedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_NCDESTROY:
         RemovePropA(dialog, kHostedProperty);
         RemovePropA(dialog, dialog_answers::kKnownDialogProperty);
+        Untrack(hosted);
         hosted->dialog = nullptr;
         hosted->gone = true;
         break;
@@ -188,6 +238,7 @@ HostedDialog* CreateHostedDialog(HWND parent, HMODULE module, int templateId, DL
         HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
         SetFocus(first ? first : dialog);
     }
+    UpdateCaptions();  // also when the focus was in the dialog from its creation on
     return hosted;
 }
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "engine/dialog_answers_internal.h"
-#include "engine/dialog_host_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
+#include "engine/platform.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ BOOL FDoDialogExt(HWND frame, LPCSTR module, int templateId, LPCSTR procedure, L
         if (IsWindow(dialog)) dialog_answers::DialogShown(dialog, templateId, true, stillWaiting);
     } else {
         if (!procedure || !*procedure) return FALSE;
-        DLGPROC proc = reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(GetProcAddress(image, procedure)));
+        DLGPROC proc = ProcAddress<DLGPROC>(image, procedure);
         if (!proc || !FindResourceA(image, MAKEINTRESOURCEA(templateId), reinterpret_cast<LPCSTR>(RT_DIALOG))) {
             return FALSE;
         }

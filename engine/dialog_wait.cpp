@@ -1,6 +1,10 @@
 // Waiting for engine dialogs: show one and read its event, close the newest,
 // and empty the thread's message queue in between.
+#include "engine/dialog_wait.h"
+
 #include "engine/checked.h"
+#include "engine/engine.h"
+#include "engine/error_handler.h"
 
 void ShowDialogAndWait(LPCSTR module, int templateId, LPCSTR procedure, int helpId,
                        LPCSTR helpProcedure, LPSTR eventBuffer, int size) {

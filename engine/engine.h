@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "engine/limits.h"
+
 // ---------------------------------------------------------------------------
 // Frame
 // ---------------------------------------------------------------------------
@@ -58,13 +60,28 @@ BOOL FMakeListInfSectionField(LPCSTR list, LPCSTR section, int field);
 // field 15 holds its size in bytes. Lines starting with ';' are comments.
 // ---------------------------------------------------------------------------
 
+// The mode and the reserved argument the program opens every INF with (the
+// engine reads every INF alike), and the field that names a line's file.
+enum : int {
+    kInfOpenMode = 1,
+    kInfOpenReserved = 0,
+    kInfFileField = 1,
+};
+
 BOOL FOpenInf(LPCSTR path, int mode, int reserved);
 // -1 when the section, the key or the field is absent.
 int CbGetInfSectionKeyField(LPCSTR section, LPCSTR key, int field, LPSTR buffer, int size);
 
 // ---------------------------------------------------------------------------
-// Log (one line a write, CR LF ended; mode 1 appends, 0 starts a new file)
+// Log (one line a write, CR LF ended)
 // ---------------------------------------------------------------------------
+
+enum : int {
+    kLogNewFile = 0,    // FOpenLogFile: the log starts as a new file
+    kLogAppend = 1,     // FOpenLogFile: lines go after those of the file
+    kLogNoLineEnd = 0,  // FWriteToLogFile: the text alone
+    kLogLineEnd = 1,    // FWriteToLogFile: the text ended by CR LF
+};
 
 BOOL FOpenLogFile(LPCSTR path, int mode);
 BOOL FCloseLogFile();
@@ -78,7 +95,12 @@ BOOL FWriteToLogFile(LPCSTR text, int newLine);
 // answer file (/ANSWERS=) the box is answered from it.
 int DoMsgBox(LPCSTR text, LPCSTR caption, UINT flags);
 // Reports a failed engine or system operation by name; returns the choice
-// the user made (always 0: the script is to give up).
+// the user made (always 0: the script is to give up). The program reports
+// a failed call with code kGrcFailedCall and mode kEercReport.
+enum : int {
+    kGrcFailedCall = 104,
+    kEercReport = 1,
+};
 int EercErrorHandler(int grc, int mode, LPCSTR operation, LPCSTR extra1, LPCSTR extra2);
 
 // ---------------------------------------------------------------------------
@@ -86,6 +108,8 @@ int EercErrorHandler(int grc, int mode, LPCSTR operation, LPCSTR extra1, LPCSTR 
 // ---------------------------------------------------------------------------
 
 BOOL FValidPath(LPCSTR path);
+// The one mode the program asks with: does the file exist.
+enum : int { kFileExists = 0 };
 BOOL FDoesFileExist(LPCSTR path, int mode);
 BOOL FDirExists(LPCSTR path);
 BOOL FIsDirWritable(LPCSTR path);
@@ -108,6 +132,8 @@ BOOL GetTypeFaceNameFromTTF(LPCSTR file, LPSTR buffer, int size);
 void ResetCopyList();
 BOOL FAddSectionFilesToCopyList(LPCSTR section, LPCSTR source, LPCSTR target);
 BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPCSTR target);
+// The program copies without the size check.
+enum : int { kSizeCheckOff = 0 };
 void SetSizeCheckMode(int mode);
 void ProSetPos(int x, int y);
 
@@ -115,12 +141,26 @@ enum { grcOkay = 0, grcUserQuit = 48, grcCopyFailed = 1 };
 // Copies the copy list: 0 done, 48 the user cancelled, else failed.
 int GrcCopyFilesInCopyList(HINSTANCE instance);
 
-// Copy modes: bit 2 (value 2) overwrites an existing target; bit 4 (value 4)
-// makes a failure fatal for the caller. flag 1 records the copy for uninstall.
+// The mode numbers of the file changes.
+enum : int {
+    kCopyKeep = 0,         // FCopyOneFile mode: an existing target stays
+    kCopyOverwrite = 2,    // FCopyOneFile mode bit: overwrites an existing target
+    kCopyFatal = 4,        // FCopyOneFile mode bit: a failure is fatal for the caller
+    kCopyNoRecord = 0,     // FCopyOneFile flag: the copy is not recorded
+    kCopyRecord = 1,       // FCopyOneFile flag: the copy is recorded for uninstall
+    kRemoveFilePlain = 0,  // YnrcRemoveFile mode
+    kCreateDirPlain = 0,   // FCreateDir mode: new directories are not recorded
+    kCreateDirRecord = 1,  // FCreateDir mode: new directories are recorded for uninstall
+    kIniKeep = 0,          // FCreateIniKeyValue mode: an existing value stays
+    kIniOverwrite = 1024,  // FCreateIniKeyValue mode: an existing value is replaced
+    kProgManGroupMode = 0,    // FCreateProgManGroup: the mode groups are made with
+    kProgManItemMode = 1024,  // FCreateProgManItem: the mode items are made with
+};
+
 BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag);
 // 0 on failure (the file exists and could not be removed); else nonzero.
 int YnrcRemoveFile(LPCSTR path, int mode);
-// Creates the directory and its parents; mode 1 records new ones for uninstall.
+// Creates the directory and its parents.
 BOOL FCreateDir(LPCSTR path, int mode);
 // Makes the file and the section when needed.
 BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, int mode);
@@ -175,4 +215,5 @@ long BillboardListDuration(int index);
 // Writes the sections Files, Dirs, Progman Groups and Progman Items.
 BOOL FStoreUninstallData(LPCSTR recordPath);
 // Removes what those sections of the record list.
+enum : int { kUninstallPlain = 0 };
 BOOL FUninstall(LPCSTR recordPath, int mode);

@@ -2,9 +2,11 @@
 //
 // The handler knows nothing of the product: what it reports, how the install
 // record is written and what is shut down are the driver's hooks.
-#include "engine/checked.h"
+#include "engine/error_handler.h"
 
 #include <cstdlib>
+
+#include "engine/engine.h"
 
 namespace {
 
@@ -49,4 +51,4 @@ void ExitSetup() {
     EndProcess();
 }
 
-void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", 16); }
+void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", MB_OK | MB_ICONSTOP); }

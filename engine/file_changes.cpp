@@ -3,27 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/file_changes_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/uninstall_data_internal.h"
+#include "engine/paths.h"
 
 namespace {
 
-const int kOverwriteMode = 2;
-const int kIniOverwriteMode = 1024;
-const int kRecordDirectoriesMode = 1;
 // Stands for "no such key" when reading an INI value.
 const char kAbsent[] = "\x01";
-
-// True when the path's last character is a backslash (not the trail byte of
-// a double-byte character).
-bool EndsWithBackslash(const std::string& path) {
-    if (path.empty()) return false;
-    LPCSTR last = CharPrevA(path.c_str(), path.c_str() + path.size());
-    return *last == '\\' && last == path.c_str() + path.size() - 1;
-}
 
 // The offsets just past the separators of a full path where a directory of
 // its own ends: after the drive root ("C:\") or the share ("\\s\share\"),
@@ -146,7 +133,7 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
     DWORD got = GetFullPathNameA(path, sizeof full, full, &namePart);
     if (got == 0 || got >= sizeof full) return false;
     std::string directory = full;
-    while (EndsWithBackslash(directory) && directory.size() > 3) directory.pop_back();
+    while (EndsWithBackslash(directory.c_str()) && directory.size() > 3) directory.pop_back();
     if (!IsFullPath(directory.c_str()) && !IsFullPath((directory + "\\").c_str())) return false;
 
     for (size_t end : DirectoryEnds(directory)) {
@@ -165,23 +152,23 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
 
 // The target is the file to make; when it names an existing directory (or
 // ends in a backslash) the file keeps its name inside that directory.
-// Missing target directories are created. Mode bit 2 overwrites an existing
-// target (never with an older version); flag 1 records the copy for
-// uninstall. A target left in place counts as done but is not recorded.
+// Missing target directories are created. Mode bit kCopyOverwrite overwrites
+// an existing target (never with an older version); flag kCopyRecord records
+// the copy for uninstall. A target left in place counts as done but is not recorded.
 BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
     if (!source || !source[0] || !target || !target[0]) return FALSE;
     std::string destination = target;
-    if (EndsWithBackslash(destination) || engine_internal::IsDirectoryPath(target)) {
-        destination = engine_internal::JoinDirectory(target, NameOf(source));
+    if (EndsWithBackslash(destination.c_str()) || engine_internal::IsDirectoryPath(target)) {
+        destination = JoinDirectory(target, NameOf(source));
     }
     std::string parent = ParentOf(destination);
     if (!parent.empty() && !engine_internal::IsDirectoryPath(parent.c_str()) &&
-        !engine_internal::CreateDirectoryTree(parent.c_str(), flag == 1)) {
+        !engine_internal::CreateDirectoryTree(parent.c_str(), flag == kCopyRecord)) {
         return FALSE;
     }
-    switch (engine_internal::CopyFileKeepingNewer(source, destination.c_str(), (mode & kOverwriteMode) != 0)) {
+    switch (engine_internal::CopyFileKeepingNewer(source, destination.c_str(), (mode & kCopyOverwrite) != 0)) {
         case engine_internal::CopyOutcome::kCopied:
-            if (flag == 1) engine_internal::RecordInstalledFile(destination);
+            if (flag == kCopyRecord) engine_internal::RecordInstalledFile(destination);
             return TRUE;
         case engine_internal::CopyOutcome::kKeptExisting:
             return TRUE;
@@ -201,13 +188,13 @@ int YnrcRemoveFile(LPCSTR path, int) {
 }
 
 BOOL FCreateDir(LPCSTR path, int mode) {
-    return engine_internal::CreateDirectoryTree(path, mode == kRecordDirectoriesMode);
+    return engine_internal::CreateDirectoryTree(path, mode == kCreateDirRecord);
 }
 
-// Mode 1024 replaces an existing value; any other mode keeps it.
+// Mode kIniOverwrite replaces an existing value; any other mode keeps it.
 BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, int mode) {
     if (!file || !file[0] || !section || !section[0] || !key || !key[0]) return FALSE;
-    if (mode != kIniOverwriteMode) {
+    if (mode != kIniOverwrite) {
         char existing[8];
         GetPrivateProfileStringA(section, key, kAbsent, existing, sizeof existing, file);
         if (lstrcmpA(existing, kAbsent) != 0) return TRUE;

@@ -3,11 +3,8 @@
 #include <windows.h>
 
 #include "engine/answers.h"
-#include "engine/billboards_internal.h"
-#include "engine/command_line_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
-#include "engine/frame_internal.h"
 
 namespace {
 

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/window_text_internal.h"
-#include "engine/dialog_host_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/frame_internal.h"
 
 namespace frame {
 namespace {

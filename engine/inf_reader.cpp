@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_private.h"
 #include "engine/inf_internal.h"
-#include "engine/text_out_internal.h"
 
 using engine_internal::CopyTextOut;
 using engine_internal::InfFile;

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/file_changes_internal.h"
-#include "engine/program_groups_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/uninstall_data_internal.h"
+#include "engine/paths.h"
 
 namespace {
 
@@ -58,7 +55,7 @@ bool MakeGroupFolder(const std::string& name, std::string* folder) {
         // The Programs folder itself is the user's, not ours: made, not recorded.
         if (!engine_internal::CreateDirectoryTree(programs.c_str(), false)) return false;
     }
-    *folder = engine_internal::JoinDirectory(programs.c_str(), name);
+    *folder = JoinDirectory(programs.c_str(), name);
     if (engine_internal::IsDirectoryPath(*folder)) return true;
     if (!CreateDirectoryA(folder->c_str(), nullptr)) return engine_internal::IsDirectoryPath(*folder);
     engine_internal::RecordCreatedGroup(name);
@@ -183,7 +180,7 @@ BOOL FCreateProgManItem(LPCSTR group, LPCSTR title, LPCSTR command, int) {
     std::string arguments;
     SplitCommand(command, &program, &arguments);
     if (program.empty()) return FALSE;
-    std::string linkPath = engine_internal::JoinDirectory(folder.c_str(), std::string(title) + ".lnk");
+    std::string linkPath = JoinDirectory(folder.c_str(), std::string(title) + ".lnk");
     if (linkPath.size() >= MAX_PATH || !SaveShortcut(linkPath, program, arguments)) return FALSE;
     engine_internal::RecordCreatedItem(group, title);
     return TRUE;

@@ -3,8 +3,9 @@
 // by the engine under the operation's name and then ends setup.
 #include "engine/registry.h"
 
-#include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
+#include "engine/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -50,10 +51,7 @@ const LONG kMissingFunction = ERROR_PROC_NOT_FOUND;
 
 template <typename Function>
 void LookUp(Function& function, LPCSTR name) {
-    // Through void (*)(void), the one function type that converts to any other
-    // without a warning.
-    function = reinterpret_cast<Function>(
-        reinterpret_cast<void (*)(void)>(GetProcAddress(g_library, name)));
+    function = ProcAddress<Function>(g_library, name);
 }
 
 const DWORD kKeyRead = 0x20019;   // KEY_READ
@@ -74,7 +72,7 @@ void DeleteKey(HKEY root, LPCSTR path) {
 }
 
 // The engine's report of a failed operation (the script goes on).
-void ReportOnly(LPCSTR operation) { EercErrorHandler(104, 1, operation, nullptr, nullptr); }
+void ReportOnly(LPCSTR operation) { EercErrorHandler(kGrcFailedCall, kEercReport, operation, nullptr, nullptr); }
 
 // The engine's report, then the end of setup.
 [[noreturn]] void ReportAndEnd(LPCSTR operation) {

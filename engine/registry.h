@@ -1,8 +1,8 @@
 // Registry access: create, write, read, test and delete whole subtrees.
 // The registry functions come from ADVAPI32.DLL, loaded by name. Every
 // failure is reported by the engine under the operation's name
-// (EercErrorHandler(104, 1, name, NULL, NULL)), then ends setup
-// (ErrorHandler(1024)). No key handle stays open between calls.
+// (EercErrorHandler(kGrcFailedCall, kEercReport, name, NULL, NULL)), then
+// ends setup (ErrorHandler(kErrorSystem)). No key handle stays open between calls.
 #pragma once
 
 #include <windows.h>

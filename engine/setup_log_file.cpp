@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
+#include "engine/engine_private.h"
 
 namespace {
 
@@ -18,12 +18,13 @@ void ResetLogFile() { FCloseLogFile(); }
 
 }  // namespace engine_internal
 
-// Mode 1 appends (creating the file when missing); mode 0 starts it anew.
+// kLogAppend appends (creating the file when missing); kLogNewFile starts it
+// anew.
 // A log that is open already is closed first.
 BOOL FOpenLogFile(LPCSTR path, int mode) {
     if (g_log != INVALID_HANDLE_VALUE) FCloseLogFile();
     if (!path || !path[0]) return FALSE;
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, mode == 1 ? OPEN_ALWAYS : CREATE_ALWAYS,
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, mode == kLogAppend ? OPEN_ALWAYS : CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FALSE;
     if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {

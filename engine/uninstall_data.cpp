@@ -11,12 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/detection_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
-#include "engine/program_groups_internal.h"
-#include "engine/text_out_internal.h"
-#include "engine/uninstall_data_internal.h"
+#include "engine/paths.h"
 
 namespace {
 
@@ -122,7 +119,7 @@ bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>&
 }
 
 std::string InProgramsFolder(const std::string& programs, const std::string& name) {
-    return engine_internal::JoinDirectory(programs.c_str(), name);
+    return JoinDirectory(programs.c_str(), name);
 }
 
 }  // namespace

@@ -2,20 +2,15 @@
 // the Windows directory.
 #include "product/fonts_folder.h"
 
-#include <cstring>
-
 #include "product/state.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 
 namespace {
 
 const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-bool EndsWithBackslash(LPCSTR text) {
-    size_t length = strlen(text);
-    return length > 0 && *CharPrevA(text, text + length) == '\\';
-}
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 HINSTANCE g_instance = nullptr;
 bool g_logOpen = false;
-char g_lastMessage[512];
+char g_lastMessage[kMessageBufferSize];
 
 HINSTANCE MessageInstance() { return g_instance ? g_instance : GetModuleHandleA(nullptr); }
 
@@ -35,16 +35,17 @@ void FormatInto(char* out, int size, const char* format, LPCSTR a1, LPCSTR a2, L
 int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int missingResult) {
     char caption[128];
     char logFormat[16];
-    char format[256];
-    if (!LoadMessage(MSG_SETUP_ERROR_CAPTION, caption, 127) ||
-        !LoadMessage(MSG_ERROR_LOG_FORMAT, logFormat, 15) || !LoadMessage(number, format, 255)) {
+    char format[kTextBufferSize];
+    if (!LoadMessage(MSG_SETUP_ERROR_CAPTION, caption, sizeof caption - 1) ||
+        !LoadMessage(MSG_ERROR_LOG_FORMAT, logFormat, sizeof logFormat - 1) ||
+        !LoadMessage(number, format, sizeof format - 1)) {
         return missingResult;
     }
-    char text[512];
+    char text[kMessageBufferSize];
     FormatInto(text, sizeof text, format, a1, a2, a3);
     char line[600];
     FormatInto(line, sizeof line, logFormat, text, "", "");
-    FWriteToLogFile(line, 1);
+    FWriteToLogFile(line, kLogLineEnd);
     return DoMsgBox(text, caption, flags);
 }
 
@@ -55,8 +56,8 @@ void SetMessageInstance(HINSTANCE instance) { g_instance = instance; }
 void FormatSetupMessage(LPSTR out, int size, UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
     if (!out || size <= 0) return;
     out[0] = '\0';
-    char format[256];
-    if (LoadMessage(number, format, 255)) FormatInto(out, size, format, a1, a2, a3);
+    char format[kTextBufferSize];
+    if (LoadMessage(number, format, sizeof format - 1)) FormatInto(out, size, format, a1, a2, a3);
 }
 
 LPCSTR SetupMessage(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
@@ -65,11 +66,11 @@ LPCSTR SetupMessage(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
 }
 
 void LogSetupMessage(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
-    std::vector<char> format(255);
-    if (!LoadMessage(number, format.data(), 254)) return;
-    std::vector<char> text(512);
+    std::vector<char> format(kShortTextBufferSize);
+    if (!LoadMessage(number, format.data(), kShortTextBufferSize - 1)) return;
+    std::vector<char> text(kMessageBufferSize);
     FormatInto(text.data(), static_cast<int>(text.size()), format.data(), a1, a2, a3);
-    FWriteToLogFile(text.data(), 1);
+    FWriteToLogFile(text.data(), kLogLineEnd);
 }
 
 int ShowSetupError(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {

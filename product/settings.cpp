@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/ini_keys.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -20,16 +21,16 @@ const char kAboutText[] =
     "and removes that preparation again.";
 
 struct Settings {
-    char title[255] = "";
-    char applicationName[255] = "";
-    char groupName[255] = "";
-    char billBoard[255] = "";
+    char title[kShortTextBufferSize] = "";
+    char applicationName[kShortTextBufferSize] = "";
+    char groupName[kShortTextBufferSize] = "";
+    char billBoard[kShortTextBufferSize] = "";
     const char* aboutText = "";
     int networkInstall = 0;
 };
 Settings g_settings;
 
-void ReadText(LPCSTR path, LPCSTR key, LPCSTR fallback, char (&out)[255]) {
+void ReadText(LPCSTR path, LPCSTR key, LPCSTR fallback, char (&out)[kShortTextBufferSize]) {
     GetPrivateProfileStringA(kSetupSection, key, fallback, out, sizeof out, path);
 }
 
@@ -45,7 +46,7 @@ void SettingsFilePath(LPCSTR directory, LPSTR out, int size) {
 }
 
 void ReadSettings(LPCSTR sourceDirectory) {
-    char path[MAX_PATH + 16];
+    char path[kDirectoryFileBufferSize];
     SettingsFilePath(sourceDirectory, path, sizeof path);
 
     ReadText(path, "Title", "Ravelin Zozuver Setup", g_settings.title);
@@ -58,7 +59,7 @@ void ReadSettings(LPCSTR sourceDirectory) {
 
     std::vector<char> names = ProfileKeyNames(kSpecialSection, path);
     for (const char* key = names.data(); *key; key += lstrlenA(key) + 1) {
-        char value[256];
+        char value[kTextBufferSize];
         GetPrivateProfileStringA(kSpecialSection, key, kUndefinedSpecialKey, value, sizeof value, path);
         FSetSymbolValue(key, value);
     }

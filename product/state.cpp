@@ -2,7 +2,8 @@
 #include "product/state.h"
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ struct DriverState {
     char systemDirectoryForClasses[MAX_PATH] = "";
     char productWindowsDirectory[MAX_PATH] = "";
     char networkDirectory[MAX_PATH] = "";
-    char logPath[261] = "";
+    char logPath[kLongPathBufferSize] = "";
     char dialogModule[MAX_PATH] = "";
     char billboardModule[MAX_PATH] = "";
-    char setupMode[255] = "";
+    char setupMode[kShortTextBufferSize] = "";
     bool completion = false;
     bool autoexecChanged = false;
     bool copyPassed = false;

@@ -2,7 +2,7 @@
 
 #include "product/state.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "registration/document_types.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "product/messages.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "registration/registry_values.h"
 #include "resources/resource.h"
 
@@ -33,7 +33,7 @@ int AddDeveloperStudioTool(LPCSTR designerPath) {
     DWORD count = 0;
     if (!ReadRegistryCount(HKEY_CURRENT_USER, kToolsKey, "NumTools", &count)) return 0;
 
-    char caption[256];
+    char caption[kTextBufferSize];
     FormatSetupMessage(caption, sizeof caption, MSG_REPORT_DESIGNER_TOOL);
 
     DWORD index = 0;

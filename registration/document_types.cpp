@@ -3,7 +3,8 @@
 #include "product/settings.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "registration/access_extensions.h"
 #include "registration/chart_server.h"
 
@@ -39,11 +40,11 @@ void RegisterProductDocumentTypes(LPCSTR networkDirectory) {
     RegisterDocumentType("dc5", kDictionariesType, "Ravelin Dictionaries", program);
 
     CopyBounded(program, sizeof program, JoinPath(networkDirectory, "rvchart.exe"));
-    if (FDoesFileExist(program, 0)) ConfigureChartServer(program, networkDirectory);
+    if (FDoesFileExist(program, kFileExists)) ConfigureChartServer(program, networkDirectory);
 }
 
 void RegisterDocumentType(LPCSTR extension, LPCSTR typeName, LPCSTR description, LPCSTR programPath) {
-    if (!FDoesFileExist(programPath, 0)) return;
+    if (!FDoesFileExist(programPath, kFileExists)) return;
     char key[kKeySize];
     char value[kCommandSize];
 

@@ -1,7 +1,7 @@
 #include "registration/mail_extension.h"
 
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "registration/odbc_drivers.h"
 #include "registration/odbc_installer.h"
 #include "registration/registry_values.h"
@@ -38,7 +38,7 @@ void BackUp(LPCSTR name, LPCSTR backup) {
 
 void RunODBCPhase() {
     if (!SpecialKeyState("ODBC")) return;
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_UPDATING_ODBC_INI);
     BackUpODBCIniFiles();
@@ -52,7 +52,7 @@ void BackUpODBCIniFiles() {
 }
 
 extern "C" int WINAPI UpdateODBCIni() {
-    char path[261];
+    char path[kLongPathBufferSize];
     WORD length = 0;
     OdbcInstallDriverManager(path, sizeof path, &length);
     InstallODBCDrivers();
@@ -105,7 +105,7 @@ int RemoveODBCComponents(LPCSTR networkDirectory) {
     char* drivers = static_cast<char*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kAvailableDriversSize));
     if (!drivers) return 0;
 
-    if (haveList && FDoesFileExist(listPath, 0)) {
+    if (haveList && FDoesFileExist(listPath, kFileExists)) {
         WORD length = 0;
         if (!OdbcGetAvailableDrivers(listPath, drivers, kAvailableDriversSize, &length)) {
             // The installer library could not list them (Wine's is a stub):

@@ -3,8 +3,9 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "engine/paths.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "registration/registry_values.h"
 
 namespace {
@@ -38,8 +39,7 @@ bool FileNameField(LPCSTR entry, LPSTR out, int size) {
 bool LibraryPath(LPCSTR directory, LPCSTR entry, LPSTR out, int size) {
     char name[kEntrySize];
     if (!FileNameField(entry, name, sizeof name)) return false;
-    int length = lstrlenA(directory);
-    bool slash = length > 0 && *CharPrevA(directory, directory + length) == '\\';
+    bool slash = EndsWithBackslash(directory);
     return FormatBounded(out, size, slash ? "%s%s" : "%s\\%s", directory, name);
 }
 
@@ -52,8 +52,7 @@ void WriteString(LPCSTR path, LPCSTR name, LPCSTR text) {
 bool OdbcDriverListPath(LPCSTR directory, LPSTR out, int size) {
     if (size > 0) out[0] = 0;
     if (!directory || !*directory) return false;
-    int length = lstrlenA(directory);
-    bool slash = *CharPrevA(directory, directory + length) == '\\';
+    bool slash = EndsWithBackslash(directory);
     if (FormatBounded(out, size, slash ? "%s%s" : "%s\\%s", directory, kDriverListName)) return true;
     out[0] = 0;
     return false;
@@ -102,7 +101,7 @@ void InstallODBCDriver(LPCSTR listPath, LPCSTR description, LPCSTR driverDirecto
     if (!*entry) return;
     char setupPath[MAX_PATH];
     if (!LibraryPath(driverDirectory, entry, setupPath, sizeof setupPath)) return;
-    if (!FDoesFileExist(setupPath, 0)) return;
+    if (!FDoesFileExist(setupPath, kFileExists)) return;
     GetPrivateProfileStringA(description, "\"Driver\"", "", entry, sizeof entry, listPath);
     char driverPath[MAX_PATH];
     if (!LibraryPath(driverDirectory, entry, driverPath, sizeof driverPath)) return;

@@ -1,5 +1,7 @@
 #include "registration/odbc_installer.h"
 
+#include "engine/platform.h"
+
 namespace {
 
 using InstallDriverManagerFunction = BOOL(WINAPI*)(LPSTR, WORD, WORD*);
@@ -18,11 +20,6 @@ struct Installer {
     GetAvailableDriversFunction getAvailableDrivers = nullptr;
 };
 
-template <typename Function>
-Function Lookup(HMODULE module, LPCSTR name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const Installer& TheInstaller() {
     static Installer installer;
     if (!installer.tried) {
@@ -30,12 +27,12 @@ const Installer& TheInstaller() {
         installer.module = LoadLibraryA("odbccp32.dll");
         if (installer.module) {
             installer.installDriverManager =
-                Lookup<InstallDriverManagerFunction>(installer.module, "SQLInstallDriverManager");
-            installer.configDataSource = Lookup<ConfigDataSourceFunction>(installer.module, "SQLConfigDataSource");
-            installer.writeDSNToIni = Lookup<WriteDSNToIniFunction>(installer.module, "SQLWriteDSNToIni");
-            installer.removeDSNFromIni = Lookup<RemoveDSNFromIniFunction>(installer.module, "SQLRemoveDSNFromIni");
+                ProcAddress<InstallDriverManagerFunction>(installer.module, "SQLInstallDriverManager");
+            installer.configDataSource = ProcAddress<ConfigDataSourceFunction>(installer.module, "SQLConfigDataSource");
+            installer.writeDSNToIni = ProcAddress<WriteDSNToIniFunction>(installer.module, "SQLWriteDSNToIni");
+            installer.removeDSNFromIni = ProcAddress<RemoveDSNFromIniFunction>(installer.module, "SQLRemoveDSNFromIni");
             installer.getAvailableDrivers =
-                Lookup<GetAvailableDriversFunction>(installer.module, "SQLGetAvailableDrivers");
+                ProcAddress<GetAvailableDriversFunction>(installer.module, "SQLGetAvailableDrivers");
         }
     }
     return installer;

@@ -4,8 +4,10 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "registration/working_directory.h"
 #include "resources/resource.h"
 
@@ -37,8 +39,7 @@ using ServerEntryPoint = HRESULT(STDAPICALLTYPE*)();
 LPCSTR LibraryDirectory() { return SettingNetworkInstall() != 0 ? NetworkDirectory() : SystemDirectory(); }
 
 bool LibraryFilePath(LPCSTR directory, LPCSTR fileName, LPSTR out, int size) {
-    int length = lstrlenA(directory);
-    bool slash = length > 0 && *CharPrevA(directory, directory + length) == '\\';
+    bool slash = EndsWithBackslash(directory);
     return FormatBounded(out, size, slash ? "%s%s" : "%s\\%s", directory, fileName);
 }
 
@@ -56,7 +57,7 @@ int CallServerRegistration(LPCSTR directory, LPCSTR fileName, bool reg, bool log
     if (!fileName || !*fileName) return 1;
     char path[MAX_PATH];
     if (!LibraryFilePath(directory ? directory : "", fileName, path, sizeof path)) return 1;
-    if (!FDoesFileExist(path, 0)) return 1;
+    if (!FDoesFileExist(path, kFileExists)) return 1;
     if (log) LogSetupMessage(MSG_REGISTERING, path);
 
     HMODULE library = LoadLibraryA(path);
@@ -64,8 +65,7 @@ int CallServerRegistration(LPCSTR directory, LPCSTR fileName, bool reg, bool log
         if (log) LogSetupMessage(MSG_CANNOT_REGISTER, path);
         return 1;
     }
-    ServerEntryPoint entry = reinterpret_cast<ServerEntryPoint>(
-        reinterpret_cast<void*>(GetProcAddress(library, reg ? "DllRegisterServer" : "DllUnregisterServer")));
+    auto entry = ProcAddress<ServerEntryPoint>(library, reg ? "DllRegisterServer" : "DllUnregisterServer");
     if (!entry) {
         FreeLibrary(library);
         if (log) LogSetupMessage(MSG_CANNOT_REGISTER, path);
@@ -95,7 +95,7 @@ int RegisterReportControl() {
     WorkingDirectoryKeeper keeper;
     keeper.Enter(SystemDirectory(), false);
     char path[MAX_PATH];
-    if (!LibraryFilePath(SystemDirectory(), kControlFile, path, sizeof path) || !FDoesFileExist(path, 0)) return 1;
+    if (!LibraryFilePath(SystemDirectory(), kControlFile, path, sizeof path) || !FDoesFileExist(path, kFileExists)) return 1;
 
     RemoveOldControlKeys();
     int result = CallServerRegistration(SystemDirectory(), kControlFile, true, true);

@@ -4,7 +4,7 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "selection/disk_space.h"
@@ -29,12 +29,12 @@ void SetDialogEvent(LPCSTR word) {
 
 // Exit after a failed check: a target directory item, when the dialog has
 // one, names TARGETDIR and, through the driver, the network directory.
-char g_enteredTarget[256] = "";
+char g_enteredTarget[kTextBufferSize] = "";
 
 void TakeTargetDirectoryItem(HWND dialog) {
     HWND item = GetDlgItem(dialog, IDC_TARGET_DIRECTORY);
     if (!item) return;
-    char text[256];
+    char text[kTextBufferSize];
     if (GetWindowTextLengthA(item) >= static_cast<int>(sizeof text)) return;
     SetLastError(0);
     int length = GetWindowTextA(item, text, sizeof text);

@@ -7,13 +7,14 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "selection/costing_internal.h"
 #include "selection/text_hash_map.h"
 
 namespace {
 
-constexpr int kDirectorySize = 261;
+constexpr int kDirectorySize = kLongPathBufferSize;
 
 // The directory a class's files go to, before its subfolder.
 enum class DirectorySource {
@@ -242,11 +243,6 @@ void BdeProgramNow(LPSTR out) {
 }
 void BdeConfigNow(LPSTR out) {
     Cached(g_run.haveBdeConfig, g_run.bdeConfig, [](LPSTR o) { ReadSymbol("BDECONFDIR", o); }, out);
-}
-
-bool EndsWithBackslash(LPCSTR text) {
-    size_t length = strlen(text);
-    return length > 0 && *CharPrevA(text, text + length) == '\\';
 }
 
 // directory, a backslash unless it is empty or has one, then name. False

@@ -2,7 +2,7 @@
 #include "selection/dialog_utils.h"
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 
 void CenterDialog(HWND window) {
     RECT desktop;
@@ -16,11 +16,11 @@ void CenterDialog(HWND window) {
 }
 
 void SetItemTextFromSymbol(HWND dialog, LPCSTR symbol, int item, LPCSTR suffix) {
-    char value[256] = "";
+    char value[kTextBufferSize] = "";
     // A value longer than 255 characters is shown cut; the read itself
     // cannot fail in a way that matters for a label.
     CbGetSymbolValue(symbol, value, sizeof value);
-    char text[512];
+    char text[kMessageBufferSize];
     CopyBounded(text, sizeof text, value);
     if (suffix && *suffix) AppendBounded(text, sizeof text, suffix);
     SetDlgItemTextA(dialog, item, text);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kDriveCount = 26;
-constexpr int kDirectorySize = 260;
+constexpr int kDirectorySize = kPathBufferSize;
 // 2 GB in K: what a negative available figure stands for.
 constexpr LONG kTwoGigabytesK = 2097152;
 
@@ -117,7 +117,7 @@ void ShowDrive(HWND dialog, int requiredItem, int availableItem, int remainingIt
 void ShowDriveLabel(HWND dialog, int item, UINT message, LPCSTR symbol) {
     char drive[64] = "";
     CbGetSymbolValue(symbol, drive, sizeof drive);
-    char text[256];
+    char text[kTextBufferSize];
     FormatSetupMessage(text, sizeof text, message, drive);
     SetDlgItemTextA(dialog, item, text);
 }
@@ -130,7 +130,7 @@ void AddSetupImage(const SectionNode* node, LPCSTR source, LPCSTR target, int co
     LPCSTR engineFiles = GetSetupImageDir(node, target);
     if (engineFiles == nullptr) return;
     if (!costOnly) {
-        char directory[261];
+        char directory[kLongPathBufferSize];
         lstrcpynA(directory, engineFiles, sizeof directory);
         AddSectionToCopyList("@Setup", source, directory);
     }
@@ -161,7 +161,7 @@ void AddTreeToCopyList(const SectionNode* node, LPCSTR source, LPCSTR target,
             if (index >= 0) AddToDrive(index, CostedFileSizes(node));
             if (!costOnly) {
                 // The directory lies in the destination function's buffer.
-                char directory[261];
+                char directory[kLongPathBufferSize];
                 lstrcpynA(directory, found, sizeof directory);
                 char section[kSectionPathSize];
                 GetSectionPath(node, section, sizeof section);
@@ -204,7 +204,7 @@ void ShowDiskSpace(HWND dialog) {
     ShowDriveLabel(dialog, IDC_SYSTEM_DRIVE, MSG_SYSTEM_DRIVE, "SYSDRIVE");
     ShowDrive(dialog, IDC_SYSTEM_REQUIRED, IDC_SYSTEM_AVAILABLE, IDC_SYSTEM_REMAINING,
               g_figures.systemRequired, g_figures.systemAvailable);
-    char driveType[256] = "";
+    char driveType[kTextBufferSize] = "";
     CbGetSymbolValue("DRIVETYPE", driveType, sizeof driveType);
     SetDlgItemTextA(dialog, IDC_DRIVE_TYPE, driveType);
 }

@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include "engine/limits.h"
+
 class LinePieceReader {
 public:
-    static constexpr int kPieceSize = 256;  // 255 characters and the terminator
+    static constexpr int kPieceSize = kTextBufferSize;  // 255 characters and the terminator
 
     // Opens the file for reading without denying other readers or writers.
     explicit LinePieceReader(LPCSTR path);

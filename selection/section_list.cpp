@@ -12,7 +12,7 @@
 #include "product/messages.h"
 #include "product/settings.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/ini_keys.h"
 #include "resources/resource.h"
 #include "selection/ansi_chars.h"
 #include "selection/destinations.h"
@@ -238,7 +238,7 @@ void ReadSectionDescriptions(SectionNode* root, LPCSTR settingsFile) {
     if (root == nullptr) return;
     std::vector<char> names = ProfileKeyNames("Description", settingsFile);
     for (const char* key = names.data(); *key != '\0'; key += strlen(key) + 1) {
-        char value[256] = "";
+        char value[kTextBufferSize] = "";
         GetPrivateProfileStringA("Description", key, "", value, sizeof value, settingsFile);
         if (value[0] == '\0') continue;
         SectionNode* node = FindSection(root, key);
@@ -266,9 +266,9 @@ int WINAPI MakeSectionList(LPCSTR infPath) {
         ReadInf(reader, builder);
     }
 
-    char source[261] = "";
+    char source[kLongPathBufferSize] = "";
     CbGetSymbolValue("STF_SRCDIR", source, sizeof source);
-    char settingsFile[MAX_PATH + 16];
+    char settingsFile[kDirectoryFileBufferSize];
     SettingsFilePath(source, settingsFile, sizeof settingsFile);
     ReadSectionDescriptions(root, settingsFile);
 

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "engine/limits.h"
+
 // One file line of a section: its size in bytes (field 15 of the line).
 struct FileEntry {
     FileEntry* next;
@@ -45,7 +47,7 @@ struct SectionNode {
 };
 
 // Section paths have at most 259 characters.
-constexpr int kSectionPathSize = 260;
+constexpr int kSectionPathSize = kPathBufferSize;
 
 // The root of the section tree; null before MakeSectionList and when the
 // INF could not be opened.

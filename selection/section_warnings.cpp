@@ -23,7 +23,7 @@ const SectionWarning kWarnings[] = {
 };
 
 void ShowWarning(HWND owner, UINT number) {
-    char text[256];
+    char text[kTextBufferSize];
     FormatSetupMessage(text, sizeof text, number);
     WriteSetupLog(text);
     MessageBoxA(owner, text, SettingTitle(), MB_OK | MB_ICONEXCLAMATION);
@@ -33,7 +33,7 @@ void ShowWarning(HWND owner, UINT number) {
 
 void AttachSectionWarnings(SectionNode* root) {
     for (const SectionWarning& row : kWarnings) {
-        char path[256] = "";
+        char path[kTextBufferSize] = "";
         int length = CbGetSymbolValue(row.key, path, sizeof path);
         if (length <= 0 || length >= static_cast<int>(sizeof path)) continue;
         if (SectionNode* node = FindSection(root, path)) node->onStateChange = row.warning;

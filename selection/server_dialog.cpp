@@ -10,7 +10,7 @@
 namespace {
 
 void LogItemText(HWND dialog, int item) {
-    char text[256] = "";
+    char text[kTextBufferSize] = "";
     GetDlgItemTextA(dialog, item, text, sizeof text);
     WriteSetupLog(text);
 }

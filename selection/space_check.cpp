@@ -3,7 +3,8 @@
 
 #include "product/messages.h"
 #include "product/state.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/disk_space.h"
 
@@ -41,7 +42,7 @@ void LogSelectedSections(const SectionNode* node, int depth) {
     if (!node) return;
     for (const SectionNode* child = node->firstChild; child; child = child->nextSibling) {
         if (child->installableChildren == 0 || child->state == BST_UNCHECKED) continue;
-        char line[512] = "";
+        char line[kMessageBufferSize] = "";
         for (int i = 0; i < depth; ++i) AppendBounded(line, sizeof line, "    ");
         AppendBounded(line, sizeof line, child->name);
         WriteSetupLog(line);

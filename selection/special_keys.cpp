@@ -6,7 +6,7 @@
 
 int SpecialKeyState(LPCSTR key) {
     if (key == nullptr) return 0;
-    char path[256] = "";
+    char path[kTextBufferSize] = "";
     int length = CbGetSymbolValue(key, path, sizeof path);
     // A value too long for the buffer names no section: no section path is
     // that long, and the cut text might name another one.

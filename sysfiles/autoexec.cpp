@@ -3,7 +3,9 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "resources/resource.h"
@@ -18,7 +20,7 @@ const char kShareOptions[] = " /L:500 /F:5100";
 bool UpdateAutoexecBat(void (*confirmExit)()) {
     if (IsWindowsNT()) return false;
 
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_AUTOEXEC);
 
@@ -26,7 +28,7 @@ bool UpdateAutoexecBat(void (*confirmExit)()) {
     char autoexec[MAX_PATH] = "";
     char atRoot[16];
     FormatBounded(atRoot, sizeof atRoot, "%c:\\AUTOEXEC.BAT", drive[0]);
-    if (IsExistingFile(atRoot, 0)) CopyBounded(autoexec, sizeof autoexec, atRoot);
+    if (IsExistingFile(atRoot, kFileExists)) CopyBounded(autoexec, sizeof autoexec, atRoot);
     if (!autoexec[0] && CbFindTargetOnEnvVar("AUTOEXEC.BAT", "PATH", autoexec, sizeof autoexec) >= MAX_PATH) {
         autoexec[0] = '\0';
     }

@@ -7,7 +7,8 @@
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "selection/special_keys.h"
 #include "sysfiles/bde_location.h"
 
@@ -79,7 +80,7 @@ void UpdateBDEUseCount(bool add) {
 
 extern "C" void WINAPI WriteBDEIni() {
     if (!SpecialKeyState("BDE")) return;
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
 
     char dllPath[kBdeRegistryBufferSize];
     if (!ReadString(kBdeEngineKey, "DLLPath", dllPath, sizeof dllPath)) CopyBounded(dllPath, sizeof dllPath, "*");

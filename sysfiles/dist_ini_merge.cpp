@@ -9,7 +9,9 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/ini_keys.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "resources/resource.h"
@@ -17,11 +19,10 @@
 namespace {
 
 const int kSectionNameBufferSize = 128;
-const int kLineBufferSize = 512;
-const int kMergedOldValueBufferSize = 512;
-const int kCopiedOldValueBufferSize = 256;
+const int kLineBufferSize = kMessageBufferSize;
+const int kMergedOldValueBufferSize = kMessageBufferSize;
+const int kCopiedOldValueBufferSize = kTextBufferSize;
 const int kNewValueBufferSize = 1024;
-const int kIniOverwrite = 1024;
 
 std::string Lowered(LPCSTR text) {
     std::string lowered = text;
@@ -79,9 +80,9 @@ extern "C" int WINAPI MergeRVWDistIni() {
     char newFile[MAX_PATH];
     FormatBounded(oldFile, sizeof oldFile, "%s%s", WindowsDirectory(), "rvwd32.old");
     FormatBounded(newFile, sizeof newFile, "%s%s", WindowsDirectory(), "rvwd32.ini");
-    if (!IsExistingFile(oldFile, 0) || !IsExistingFile(newFile, 0)) return 1;
+    if (!IsExistingFile(oldFile, kFileExists) || !IsExistingFile(newFile, kFileExists)) return 1;
 
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_MERGING_DIST_INI);
 

@@ -5,7 +5,7 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "product/fonts_folder.h"
 #include "product/messages.h"
 #include "resources/resource.h"
@@ -13,9 +13,7 @@
 
 namespace {
 
-const int kPathBufferSize = 261;
 const int kFaceNameBufferSize = 128;  // typeface names of at most 127 characters
-const int kIniOverwrite = 1024;
 
 // The item's extension, from its last '.' after its last backslash; null
 // when it has none.
@@ -44,15 +42,15 @@ bool AddFontResourceWithin(LPCSTR fontsFolder, LPCSTR resourcePath) {
 bool AddOneFont(LPCSTR fontsFolder, LPCSTR item) {
     LPCSTR extension = ExtensionOf(item);
     if (!extension || lstrcmpiA(extension, ".TTF") != 0) return false;
-    char base[kPathBufferSize];
-    CopyBounded(base, static_cast<int>(extension - item) + 1 < kPathBufferSize ? static_cast<int>(extension - item) + 1
-                                                                               : kPathBufferSize,
+    char base[kLongPathBufferSize];
+    CopyBounded(base, static_cast<int>(extension - item) + 1 < kLongPathBufferSize ? static_cast<int>(extension - item) + 1
+                                                                               : kLongPathBufferSize,
                 item);
 
-    char trueTypeName[kPathBufferSize];
-    char trueTypePath[kPathBufferSize];
-    char resourceName[kPathBufferSize];
-    char resourcePath[kPathBufferSize];
+    char trueTypeName[kLongPathBufferSize];
+    char trueTypePath[kLongPathBufferSize];
+    char resourceName[kLongPathBufferSize];
+    char resourcePath[kLongPathBufferSize];
     if (!FormatBounded(trueTypeName, sizeof trueTypeName, "%s%s", base, ".TTF") ||
         !FormatBounded(trueTypePath, sizeof trueTypePath, "%s%s", fontsFolder, trueTypeName) ||
         !FormatBounded(resourceName, sizeof resourceName, "%s%s", base, ".FOT") ||
@@ -80,9 +78,9 @@ extern "C" int WINAPI AddFontsToWindows(LPCSTR fontsFolder, LPCSTR listSymbol) {
     bool added = false;
     unsigned count = UsGetListLength(listSymbol);
     for (unsigned i = 1; i <= count; ++i) {
-        char item[kPathBufferSize] = "";
+        char item[kLongPathBufferSize] = "";
         // An item too long for a path names no font file here.
-        if (CbGetListItem(listSymbol, i, item, sizeof item) >= kPathBufferSize || !item[0]) continue;
+        if (CbGetListItem(listSymbol, i, item, sizeof item) >= kLongPathBufferSize || !item[0]) continue;
         if (AddOneFont(fontsFolder, item)) added = true;
     }
     if (!added) return 0;
@@ -92,18 +90,18 @@ extern "C" int WINAPI AddFontsToWindows(LPCSTR fontsFolder, LPCSTR listSymbol) {
 
 void AddBarCodeFonts() {
     if (!SpecialKeyState("BCFONTS")) return;
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_ADDING_FONTS);
 
-    char sectionPath[kPathBufferSize] = "";
+    char sectionPath[kLongPathBufferSize] = "";
     CbGetSymbolValue("BCFONTS", sectionPath, sizeof sectionPath);
-    char section[kPathBufferSize + 8];
+    char section[kLongPathBufferSize + 8];
     FormatBounded(section, sizeof section, "%s\\@Font", sectionPath);
     // A fonts section without a file list gives an empty list.
     FMakeListInfSectionField("TMP", section, 1);
 
-    char folder[kPathBufferSize];
+    char folder[kLongPathBufferSize];
     GetFontsFolder(folder, sizeof folder);
     AddFontsToWindows(folder, "TMP");
 

@@ -3,7 +3,8 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "resources/resource.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const int kIniOverwrite = 1024;
 const char kIsamSection[] = "Installable ISAMs";
 
 struct GridDriver {
@@ -31,7 +31,7 @@ const char* const kGridFiles[] = {"LINKGRID.INI", "MARKGRID.INI", "TRUBRWSE.INI"
 
 extern "C" int WINAPI UpdateTrueGridIni() {
     if (!SpecialKeyState("Truegrid")) return 0;
-    HCURSOR cursor = PassShowWaitCursor();
+    HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();
     LogSetupMessage(MSG_UPDATING_TRUEGRID_INI);
 
@@ -40,14 +40,14 @@ extern "C" int WINAPI UpdateTrueGridIni() {
     char target[MAX_PATH + 1] = "";
     CbGetSymbolValue("TARGETDIR", target, MAX_PATH);
     SetTrailingBackslash(target, false, sizeof target);
-    char install[MAX_PATH + 16];
+    char install[kDirectoryFileBufferSize];
     FormatBounded(install, sizeof install, "%s%s\\", target, "Truegrid");
     CheckedCreateIniKeyValue(file, "TrueGrid", "InstallDirectory", install, kIniOverwrite);
 
     for (const GridDriver& driver : kDrivers) {
         char library[MAX_PATH];
         FormatBounded(library, sizeof library, "%s\\%s", SystemDirectory(), driver.library);
-        if (!IsExistingFile(library, 0)) continue;
+        if (!IsExistingFile(library, kFileExists)) continue;
         for (const char* gridFile : kGridFiles) {
             FormatBounded(file, sizeof file, "%s%s", WindowsDirectory(), gridFile);
             for (const char* const* key = driver.keys; *key; ++key) {

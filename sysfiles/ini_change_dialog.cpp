@@ -2,7 +2,7 @@
 #include "sysfiles/ini_change_dialog.h"
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 

@@ -6,7 +6,8 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "product/messages.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
@@ -460,7 +461,7 @@ int UpdateFile(LPCSTR fileName, LPCSTR path, LPCSTR backupName, LPCSTR search1, 
     }
 
     // Not reported when it fails: the dialog still names the backup.
-    if (FileExists(lowerPath)) FCopyOneFile(lowerPath, backup, 2, 0);
+    if (FileExists(lowerPath)) FCopyOneFile(lowerPath, backup, kCopyOverwrite, kCopyNoRecord);
 
     LogSetupMessage(MSG_STARTING_FILE_CHANGE);
     g_lastRewriteSucceeded = false;

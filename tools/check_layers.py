@@ -12,7 +12,8 @@ sysfiles/ and registration/ stand side by side and include neither the
 other. resources/resource.h (the ids) may be included by everyone.
 
 A header named *_internal.h or *_private.h belongs to its folder: only that
-folder's files and the tests of that layer may include it.
+folder's files and the tests of that layer (tests/unit, tests/e2e) may
+include it; test fixtures use the public headers.
 
 The tests are placed by their names (engine_*_test.cpp tests the engine, and
 so on, see TEST_LAYERS); a test may include headers of its layer and below.
@@ -83,13 +84,16 @@ def layer_of(relative):
     return None
 
 
-def check_include(layer, header):
+def check_include(layer, header, relative=""):
     """None when the include is allowed, else the reason it is not."""
     folder = header.split("/")[0]
     if layer == "*" or folder not in RANKS:
         return None
-    if is_private(header) and folder != layer:
-        return "private header of %s/" % folder
+    if is_private(header):
+        parts = relative.split("/")
+        own = parts[0] == folder or (parts[0] == "tests" and parts[1:2] in (["unit"], ["e2e"]) and layer == folder)
+        if not own:
+            return "private header of %s/" % folder
     if RANKS[folder] > RANKS[layer]:
         return "%s/ is above %s/" % (folder, layer)
     if RANKS[folder] == RANKS[layer] and folder != layer:
@@ -117,7 +121,7 @@ def main():
                         match = INCLUDE.match(line)
                         if not match:
                             continue
-                        reason = check_include(layer, match.group(1))
+                        reason = check_include(layer, match.group(1), relative)
                         if reason:
                             faults.append("%s:%d: includes %s (%s)" % (relative, number, match.group(1), reason))
     for fault in faults:

@@ -11,9 +11,12 @@
 # --interval  seconds between shots (default 2)
 # --version   Wine's Windows version for the program (see tools/wine-run)
 #
-# The program runs in a fresh prefix (as with tools/wine-run) that is removed
-# afterwards; it is ended after the last shot. Example, the setup's frame and
-# first dialog:
+# The program runs in a fresh copy of the build's template prefix (as with
+# tools/wine-run) that is removed afterwards; it is ended after the last shot.
+# The build is $SETUP_BUILD_DIR, else the build directory that holds PROGRAM,
+# else ./build of this checkout; its template (tools/make-wine-template) is
+# made there when it is missing, never in the current directory. Example, the
+# setup's frame and first dialog:
 #   tools/screenshot.sh build/sample-server/RAVELIN/STNSETUP/setup.exe
 set -euo pipefail
 
@@ -31,7 +34,7 @@ while [ $# -gt 0 ]; do
     --interval) interval=$2; shift 2 ;;
     --version) version=(--version "$2"); shift 2 ;;
     --) shift; break ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -64,6 +67,28 @@ export DISPLAY=:$display
 
 program=$1; shift
 case "$program" in /*|*\\*|*:*) ;; *) [ -e "$program" ] && program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;; esac
+
+# The build whose template prefix the run copies. Wine runs explorer (the
+# virtual desktop) with the program as its argument, so tools/wine-run would
+# look for the build beside "explorer", find none and make a new template in
+# the current directory, whose first start shows Wine's "configuration is
+# being updated" box in the shots.
+build_of() {
+  local dir
+  dir=$(cd "$(dirname "$1")" 2>/dev/null && pwd) || return 1
+  while [ "$dir" != "/" ]; do
+    [ -f "$dir/CMakeCache.txt" ] && { echo "$dir"; return 0; }
+    dir=$(dirname "$dir")
+  done
+  return 1
+}
+if [ -z "${SETUP_WINE_TEMPLATE:-}" ]; then
+  build=${SETUP_BUILD_DIR:-}
+  [ -n "$build" ] || build=$(build_of "$program") || build=$root/build
+  [ -f "$build/CMakeCache.txt" ] || { echo "screenshot: no build at $build (set SETUP_BUILD_DIR)" >&2; exit 1; }
+  export SETUP_WINE_TEMPLATE=$build/wine-template
+fi
+"$root/tools/make-wine-template" "$SETUP_WINE_TEMPLATE"
 "$root/tools/wine-run" --display --keep "$work/run" "${version[@]}" \
   explorer /desktop=shot,1024x768 "$program" "$@" >"$work/run.log" 2>&1 &
 run_pid=$!

@@ -4,8 +4,10 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/checked.h"
+#include "engine/error_handler.h"
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+#include "engine/text.h"
 #include "resources/resource.h"
 
 namespace {
@@ -45,11 +47,11 @@ void FinishInstallRecord() {
         // the copy phase was passed: a failure of the log copy must not cost
         // it. The record writer then also lists the log copy under "Files".
 
-        if (IsExistingFile(LogPath(), 0)) {
-            char logCopy[MAX_PATH + 16];
+        if (IsExistingFile(LogPath(), kFileExists)) {
+            char logCopy[kDirectoryFileBufferSize];
             CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
-            CheckedCopyOneFile(LogPath(), logCopy, 2, 1);
-            CheckedRemoveFile(LogPath(), 0);
+            CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
+            CheckedRemoveFile(LogPath(), kRemoveFilePlain);
         }
     }
     ExitSetup();

@@ -8,8 +8,10 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/limits.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -26,7 +28,6 @@ namespace {
 
 const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const int kPathBufferSize = 261;
 // YnrcRemoveFile's mode for a shortcut.
 const int kRemoveShortcutMode = 256;
 
@@ -57,13 +58,13 @@ bool IsPlainName(const std::string& name) {
 
 // The Programs folder with a trailing backslash; empty when unknown.
 std::string ProgramsFolder() {
-    char folder[kPathBufferSize] = "";
+    char folder[kLongPathBufferSize] = "";
     DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Programs", &type, folder, kPathBufferSize - 1) != 0) {
+    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Programs", &type, folder, kLongPathBufferSize - 1) != 0) {
         return std::string();
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) return std::string();
-    folder[kPathBufferSize - 1] = '\0';
+    folder[kLongPathBufferSize - 1] = '\0';
     std::string path = folder;
     if (path.empty()) return path;
     if (path.back() != '\\') path += '\\';
@@ -88,7 +89,7 @@ void StoreSharedCount(LPCSTR path, DWORD count) {
 }  // namespace
 
 bool IsInstallRecord(LPCSTR recordPath) {
-    if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, 0)) return false;
+    if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, kFileExists)) return false;
     char names[64];
     return GetPrivateProfileStringA("Info", nullptr, "", names, sizeof names, recordPath) > 0;
 }
@@ -126,7 +127,7 @@ int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     } else if (*answerMemory == kAnswerYesToAll) {
         result = IDYES;
     } else {
-        char question[512];
+        char question[kMessageBufferSize];
         FormatSetupMessage(question, sizeof question, MSG_DELETE_SHARED_FILE, path);
         result = DoModalDialog(SetupInstance(), IDD_DELETE_SHARED_FILE, HwndFrame(), DeleteSharedFileDlgProc,
                                reinterpret_cast<LPARAM>(question));
@@ -277,8 +278,8 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
 // (each marked "[not wired in yet]" at its place) as their headers land:
 //   - RemoveUninstallKey, before the engine's removal (the uninstall entry).
 void RunUninstall(LPCSTR recordPath, int mode) {
-    char title[256];
-    char question[256];
+    char title[kTextBufferSize];
+    char question[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
     FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
     if (DoMsgBox(question, title, MB_YESNO) != IDYES) return;
@@ -286,14 +287,14 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     // A missing or foreign record would otherwise read as empty and the run
     // would still remove registrations and say the product was removed.
     if (!IsInstallRecord(recordPath)) {
-        char text[512];
+        char text[kMessageBufferSize];
         FormatSetupMessage(text, sizeof text, MSG_NOT_AN_INSTALL_RECORD, recordPath);
         DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
         return;
     }
 
-    HCURSOR cursor = PassShowWaitCursor();
-    char targetDir[kPathBufferSize];
+    HCURSOR cursor = HShowWaitCursor();
+    char targetDir[kLongPathBufferSize];
     GetPrivateProfileStringA("Info", "TargetDir", "", targetDir, sizeof targetDir, recordPath);
     SetNetworkDirectory(targetDir);
     SetSettingNetworkInstall(ReadRecordInt(recordPath, "Info", "NetworkInstall"));
@@ -307,14 +308,14 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     RemoveProductDocumentTypes();  // with the Access-extension key
     if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
 
-    char idapiDir[kPathBufferSize];
+    char idapiDir[kLongPathBufferSize];
     GetPrivateProfileStringA("Info", "IDAPIDir", "", idapiDir, sizeof idapiDir, recordPath);
     DeleteRecordFiles(recordPath, idapiDir);
     CheckedRestoreCursor(cursor);
 
     ReleaseRecordSharedFiles(recordPath);
 
-    cursor = PassShowWaitCursor();
+    cursor = HShowWaitCursor();
     // [not wired in yet] the uninstall entry removed here.
     FUninstall(recordPath, mode);
     if (IsWindows95()) {
@@ -324,7 +325,7 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     RemoveRecordDirs(recordPath);
     CheckedRestoreCursor(cursor);
 
-    char done[256];
+    char done[kTextBufferSize];
     FormatSetupMessage(done, sizeof done, MSG_UNINSTALL_DONE);
     DoMsgBox(done, title, MB_OK | MB_ICONEXCLAMATION);
 }

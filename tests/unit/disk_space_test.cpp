@@ -11,7 +11,7 @@
 #include "product/state.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
-#include "engine/utils.h"
+#include "engine/platform.h"
 #include "resources/resource.h"
 #include "selection/costing_internal.h"
 #include "selection/destinations.h"

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/checked.h"
-#include "engine/copy_progress_internal.h"
+#include "engine/dialog_wait.h"
+#include "engine/error_handler.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "tests/unit/run_end_observer.h"
 
@@ -73,7 +75,7 @@ public:
 protected:
     void SetUp() override {
         RunEndObserver::SetUp();
-        ASSERT_TRUE(FOpenInf(Files().inf.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(Files().inf.c_str(), kInfOpenMode, kInfOpenReserved));
     }
 };
 
@@ -103,7 +105,7 @@ TEST_P(CheckedFailureTest, EndsSetupWithItsCode) {
 }
 
 void CopyListWithMissingSource() {
-    PassResetCopyList();
+    ResetCopyList();
     FAddSectionKeyFileToCopyList("Files", "missing", Files().directory.c_str(),
                                  (Files().directory + "target\\").c_str());
     CheckedCopyFilesInCopyList();
@@ -112,7 +114,7 @@ void CopyListWithMissingSource() {
 bool CancelAtOnce(LPCSTR, DWORDLONG) { return false; }
 
 void CopyListCancelled() {
-    PassResetCopyList();
+    ResetCopyList();
     FAddSectionKeyFileToCopyList("Files", "short", Files().directory.c_str(),
                                  (Files().directory + "target\\").c_str());
     CopyProgressHooks cancel = {nullptr, CancelAtOnce};
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { CheckedMakeListInfSectionField("CHECKED_TMP", "NoSection"); }, 1024, false},
         FailureCase{"INF open, missing file", [] { CheckedOpenInf("C:\\no-such-dir\\none.inf"); }, 1024, false},
         FailureCase{"INI value, missing directory",
-                    [] { CheckedCreateIniKeyValue("C:\\no-such-dir\\x.ini", "s", "k", "v", 1024); }, 1024, false},
+                    [] { CheckedCreateIniKeyValue("C:\\no-such-dir\\x.ini", "s", "k", "v", kIniOverwrite); }, 1024, false},
         FailureCase{"copy-list entry, missing key",
                     [] {
                         CheckedAddSectionKeyFileToCopyList("Files", "nokey", Files().directory.c_str(),
@@ -168,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"one file, missing source",
                     [] {
                         CheckedCopyOneFile((Files().directory + "not-there.txt").c_str(),
-                                           (Files().directory + "target\\x.txt").c_str(), 0, 0);
+                                           (Files().directory + "target\\x.txt").c_str(), kCopyKeep, kCopyNoRecord);
                     },
                     1024, false},
-        FailureCase{"remove, file in use", [] { CheckedRemoveFile(Files().locked.c_str(), 0); }, 1024, false},
+        FailureCase{"remove, file in use", [] { CheckedRemoveFile(Files().locked.c_str(), kRemoveFilePlain); }, 1024, false},
         FailureCase{"environment read too long", [] { CheckedGetEnvVariableValue("CHECKED_LONG", g_buffer, 256); },
                     1024, false},
         FailureCase{"version read too long",
@@ -179,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FailureCase{"path search too long",
                     [] { CheckedFindTargetOnEnvVar("existing.txt", "CHECKED_DIRS", g_buffer, 5); }, 1024, false},
-        FailureCase{"log open, missing directory", [] { CheckedOpenLogFile("C:\\no-such-dir\\setup.log", 1); }, 1024,
+        FailureCase{"log open, missing directory", [] { CheckedOpenLogFile("C:\\no-such-dir\\setup.log", kLogAppend); }, 1024,
                     false},
         FailureCase{"log write, none open", [] { CheckedWriteToLogFile("line"); }, 1024, false},
         FailureCase{"log close, none open", [] { CheckedCloseLogFile(); }, 1024, false},
@@ -214,7 +216,7 @@ TEST_F(CheckedCallsTest, TextReadsReturnTheCallersBuffer) {
 TEST_F(CheckedCallsTest, LogOpensTakesLinesAndCloses) {
     std::string log = Files().directory + "checked.log";
     DeleteFileA(log.c_str());
-    EXPECT_TRUE(CheckedOpenLogFile(log.c_str(), 1));
+    EXPECT_TRUE(CheckedOpenLogFile(log.c_str(), kLogAppend));
     EXPECT_TRUE(CheckedWriteToLogFile("first line"));
     EXPECT_TRUE(CheckedWriteToLogFile(""));
     EXPECT_TRUE(CheckedCloseLogFile());
@@ -249,10 +251,10 @@ TEST_F(CheckedCallsTest, OneFileCopyAlwaysOverwrites) {
     WriteFile(source, "new content");
     WriteFile(target, "old content");
     // The engine keeps an existing target without the overwrite bit...
-    FCopyOneFile(source.c_str(), target.c_str(), 0, 0);
+    FCopyOneFile(source.c_str(), target.c_str(), kCopyKeep, kCopyNoRecord);
     EXPECT_EQ(ReadFile(target), "old content");
     // ...and the checked form always adds it.
-    EXPECT_TRUE(CheckedCopyOneFile(source.c_str(), target.c_str(), 0, 0));
+    EXPECT_TRUE(CheckedCopyOneFile(source.c_str(), target.c_str(), kCopyKeep, kCopyNoRecord));
     EXPECT_EQ(ReadFile(target), "new content");
     EXPECT_TRUE(Events().empty());
 }
@@ -260,27 +262,29 @@ TEST_F(CheckedCallsTest, OneFileCopyAlwaysOverwrites) {
 TEST_F(CheckedCallsTest, RemovingAFileThatIsGoneOrRemovableSucceeds) {
     std::string doomed = Files().directory + "doomed.txt";
     WriteFile(doomed, "x");
-    EXPECT_NE(CheckedRemoveFile(doomed.c_str(), 0), 0);
+    EXPECT_NE(CheckedRemoveFile(doomed.c_str(), kRemoveFilePlain), 0);
     EXPECT_EQ(GetFileAttributesA(doomed.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NE(CheckedRemoveFile(doomed.c_str(), 0), 0);
+    EXPECT_NE(CheckedRemoveFile(doomed.c_str(), kRemoveFilePlain), 0);
     EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(CheckedCallsTest, EmptyCopyListCopiesNothing) {
-    PassResetCopyList();
+    ResetCopyList();
     EXPECT_EQ(CheckedCopyFilesInCopyList(), 0);
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(CheckedCallsTest, PassThroughFormsNeverEndSetup) {
+// The calls the driver makes without a checked form fail quietly.
+TEST_F(CheckedCallsTest, UncheckedCallsNeverEndSetup) {
     char buffer[8];
     strcpy(buffer, "x");
-    EXPECT_EQ(PassFindFileInTree("no-such-file.txt", Files().directory.c_str(), buffer, sizeof buffer), buffer);
-    EXPECT_FALSE(PassDirExists("C:\\no-such-dir"));
-    EXPECT_TRUE(PassDirExists(Files().directory.c_str()));
-    EXPECT_FALSE(PassIsDirWritable("C:\\no-such-dir"));
-    PassResetCopyList();
-    PassSetGaugePosition(1, 175);
+    EXPECT_EQ(CbFindFileInTree("no-such-file.txt", Files().directory.c_str(), buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_FALSE(FDirExists("C:\\no-such-dir"));
+    EXPECT_TRUE(FDirExists(Files().directory.c_str()));
+    EXPECT_FALSE(FIsDirWritable("C:\\no-such-dir"));
+    ResetCopyList();
+    ProSetPos(1, 175);
     EXPECT_TRUE(Events().empty());
 }
 

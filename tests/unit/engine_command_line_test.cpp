@@ -5,9 +5,8 @@
 #include <string>
 
 #include "engine/answers.h"
-#include "engine/command_line_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
-#include "engine/engine_state_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/copy_progress_internal.h"
+#include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "tests/unit/engine_data_test_support.h"
 
@@ -49,7 +49,7 @@ protected:
                                   "1,a.dll\r\n"
                                   "1,gone.dll\r\n"
                                   "1,b.dll\r\n"));
-        ASSERT_TRUE(FOpenInf(inf.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(inf.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     void TearDown() override {
         SetCopyProgressHooks(nullptr);
@@ -167,7 +167,7 @@ TEST_F(CopyListTest, AnOlderVersionNeverReplacesTheSameOrANewerOne) {
         SCOPED_TRACE(std::string(c.existing ? c.existing : "(none)") + " <- " + c.incoming + " " + c.appended);
         ResetEngineData();
         std::string inf = dir_ / "STNFILES.INF";
-        ASSERT_TRUE(FOpenInf(inf.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(inf.c_str(), kInfOpenMode, kInfOpenReserved));
         std::string source = source_ + "\\lib.dll";
         std::string target = target_ + "\\lib.dll";
         DeleteFileA(target.c_str());

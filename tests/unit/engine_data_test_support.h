@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state_internal.h"
+#include "engine/engine_private.h"
 
 namespace engdata_test {
 

@@ -57,9 +57,9 @@ TEST_F(DetectionTest, FilesAndDirectoriesAreToldApart) {
     ScratchDirectory dir;
     std::string file = dir / "file.txt";
     ASSERT_TRUE(WriteFileText(file, "x"));
-    EXPECT_TRUE(FDoesFileExist(file.c_str(), 0));
-    EXPECT_FALSE(FDoesFileExist(dir.Path().c_str(), 0));
-    EXPECT_FALSE(FDoesFileExist((dir / "missing.txt").c_str(), 0));
+    EXPECT_TRUE(FDoesFileExist(file.c_str(), kFileExists));
+    EXPECT_FALSE(FDoesFileExist(dir.Path().c_str(), kFileExists));
+    EXPECT_FALSE(FDoesFileExist((dir / "missing.txt").c_str(), kFileExists));
     EXPECT_TRUE(FDirExists(dir.Path().c_str()));
     EXPECT_TRUE(FDirExists((dir.Path() + "\\").c_str()));
     EXPECT_FALSE(FDirExists(file.c_str()));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,41 @@ TEST_F(DialogHost, KillsTheNewestDialogs) {
     EXPECT_FALSE(IsWindow(first));
     // The frame has no containers left.
     EXPECT_EQ(GetWindow(HwndFrame(), GW_CHILD), nullptr);
+}
+
+// Engine dialogs are child windows of the frame, which the system never
+// tells that they are active: the host does, so that the dialog holding the
+// keyboard focus is drawn with an active caption and every other one with
+// an inactive caption.
+TEST_F(DialogHost, TheDialogHoldingTheFocusIsDrawnActive) {
+    static std::map<HWND, WPARAM> told;  // the last WM_NCACTIVATE each dialog got
+    told.clear();
+    g_onMessage = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_NCACTIVATE) told[dialog] = wParam;
+        if (message == WM_INITDIALOG || message == WM_ENGINE_REACTIVATE) ReactivateSetupScript();
+    };
+    auto active = [](HWND dialog) { return told.count(dialog) && told[dialog] != FALSE; };
+
+    ASSERT_TRUE(Show(IDD_ENGUI_ENGINE));
+    HWND first = g_dialog;
+    EXPECT_TRUE(active(first)) << "a new dialog takes the focus";
+
+    ASSERT_TRUE(Show(IDD_ENGUI_SECOND));
+    HWND second = g_dialog;
+    EXPECT_FALSE(active(first)) << "the focus went to the newer dialog";
+    EXPECT_TRUE(active(second));
+
+    SetFocus(GetDlgItem(first, IDC_ENGUI_CHECK));
+    EXPECT_TRUE(active(first)) << "a click into the older dialog";
+    EXPECT_FALSE(active(second));
+
+    SetFocus(HwndFrame());
+    EXPECT_FALSE(active(first)) << "the focus on the frame itself";
+    EXPECT_FALSE(active(second));
+
+    ASSERT_TRUE(Show(IDD_ENGUI_SECOND));  // shown again: the focus comes back
+    EXPECT_TRUE(active(second));
+    EXPECT_FALSE(active(first));
 }
 
 TEST_F(DialogHost, QuitMessageEndsTheWaitAndIsLeftForTheScript) {

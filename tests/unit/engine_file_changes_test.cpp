@@ -31,12 +31,12 @@ TEST_F(FileChangesTest, CopiesToAFilePathOrIntoADirectory) {
     std::string source = dir_ / "stnsetup.log";
     ASSERT_TRUE(WriteFileText(source, "log"));
     std::string copy = dir_ / "copy.log";
-    EXPECT_TRUE(FCopyOneFile(source.c_str(), copy.c_str(), 2, 0));
+    EXPECT_TRUE(FCopyOneFile(source.c_str(), copy.c_str(), kCopyOverwrite, kCopyNoRecord));
     EXPECT_EQ("log", ReadFileText(copy));
 
     std::string into = dir_ / "into";
     ASSERT_TRUE(CreateDirectoryA(into.c_str(), nullptr));
-    EXPECT_TRUE(FCopyOneFile(source.c_str(), into.c_str(), 2, 0));
+    EXPECT_TRUE(FCopyOneFile(source.c_str(), into.c_str(), kCopyOverwrite, kCopyNoRecord));
     EXPECT_EQ("log", ReadFileText(into + "\\stnsetup.log"));
     EXPECT_TRUE(Stored("Files").empty()) << "flag 0 records nothing";
 }
@@ -45,7 +45,7 @@ TEST_F(FileChangesTest, Flag1RecordsTheCopyAndTheDirectoriesItMade) {
     std::string source = dir_ / "stnsetup.log";
     ASSERT_TRUE(WriteFileText(source, "log"));
     std::string target = dir_ / "made\\deeper\\stnsetup.log";
-    EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), 2, 1));
+    EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
     EXPECT_EQ("log", ReadFileText(target));
     EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
     EXPECT_EQ((std::vector<std::string>{dir_ / "made", dir_ / "made\\deeper"}), Stored("Dirs"));
@@ -56,9 +56,9 @@ TEST_F(FileChangesTest, WithoutTheOverwriteBitAnExistingTargetStays) {
     std::string target = dir_ / "old.txt";
     ASSERT_TRUE(WriteFileText(source, "new"));
     ASSERT_TRUE(WriteFileText(target, "old"));
-    EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), 0, 1));
+    EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), kCopyKeep, kCopyRecord));
     EXPECT_EQ("old", ReadFileText(target));
-    EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), 2 | 4, 1));
+    EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), kCopyOverwrite | kCopyFatal, kCopyRecord));
     EXPECT_EQ("new", ReadFileText(target));
     EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
 }
@@ -67,7 +67,7 @@ TEST_F(FileChangesTest, ANewerTargetIsKeptAndTheCopyStillSucceeds) {
     std::string target = dir_ / "ctl3d32.dll";
     ASSERT_TRUE(CopyFileA(FixturePath("version_2_0_0_0.dll").c_str(), target.c_str(), FALSE));
     std::string before = ReadFileText(target);
-    EXPECT_TRUE(FCopyOneFile(FixturePath("version_1_0_0_0.dll").c_str(), target.c_str(), 2, 1));
+    EXPECT_TRUE(FCopyOneFile(FixturePath("version_1_0_0_0.dll").c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
     EXPECT_TRUE(before == ReadFileText(target)) << "the newer file was replaced";
     EXPECT_TRUE(Stored("Files").empty()) << "a file left in place was not copied by this run";
 
@@ -75,7 +75,7 @@ TEST_F(FileChangesTest, ANewerTargetIsKeptAndTheCopyStillSucceeds) {
     // replaced, and need not be.
     HANDLE busy = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, busy);
-    EXPECT_TRUE(FCopyOneFile(FixturePath("version_2_0_0_0.dll").c_str(), target.c_str(), 2, 1));
+    EXPECT_TRUE(FCopyOneFile(FixturePath("version_2_0_0_0.dll").c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
     CloseHandle(busy);
 }
 
@@ -86,13 +86,13 @@ TEST_F(FileChangesTest, AnUnversionedTargetIsReplacedUnlessItHoldsTheSameBytes) 
     ASSERT_TRUE(CopyFileA(FixturePath("no_version.dll").c_str(), target.c_str(), FALSE));
     HANDLE busy = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, busy);
-    EXPECT_TRUE(FCopyOneFile(FixturePath("no_version.dll").c_str(), target.c_str(), 2, 1));
+    EXPECT_TRUE(FCopyOneFile(FixturePath("no_version.dll").c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
     CloseHandle(busy);
     EXPECT_TRUE(Stored("Files").empty()) << "a file left in place was not copied by this run";
 
     std::string other = dir_ / "other.txt";
     ASSERT_TRUE(WriteFileText(other, "different bytes"));
-    EXPECT_TRUE(FCopyOneFile(other.c_str(), target.c_str(), 2, 1));
+    EXPECT_TRUE(FCopyOneFile(other.c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
     EXPECT_EQ("different bytes", ReadFileText(target));
     EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
 }
@@ -100,20 +100,20 @@ TEST_F(FileChangesTest, AnUnversionedTargetIsReplacedUnlessItHoldsTheSameBytes) 
 TEST_F(FileChangesTest, AMissingSourceOrAnUnwritableTargetFails) {
     std::string source = dir_ / "there.txt";
     ASSERT_TRUE(WriteFileText(source, "x"));
-    EXPECT_FALSE(FCopyOneFile((dir_ / "missing.txt").c_str(), (dir_ / "t.txt").c_str(), 2, 1));
-    EXPECT_FALSE(FCopyOneFile(dir_.Path().c_str(), (dir_ / "t.txt").c_str(), 2, 1));
+    EXPECT_FALSE(FCopyOneFile((dir_ / "missing.txt").c_str(), (dir_ / "t.txt").c_str(), kCopyOverwrite, kCopyRecord));
+    EXPECT_FALSE(FCopyOneFile(dir_.Path().c_str(), (dir_ / "t.txt").c_str(), kCopyOverwrite, kCopyRecord));
     ASSERT_TRUE(WriteFileText(dir_ / "file", "a file, not a directory"));
-    EXPECT_FALSE(FCopyOneFile(source.c_str(), (dir_ / "file\\t.txt").c_str(), 2, 1));
-    EXPECT_FALSE(FCopyOneFile(source.c_str(), "", 2, 1));
+    EXPECT_FALSE(FCopyOneFile(source.c_str(), (dir_ / "file\\t.txt").c_str(), kCopyOverwrite, kCopyRecord));
+    EXPECT_FALSE(FCopyOneFile(source.c_str(), "", kCopyOverwrite, kCopyRecord));
     EXPECT_TRUE(Stored("Files").empty());
 }
 
 TEST_F(FileChangesTest, RemovingReportsWhetherTheFileIsGone) {
     std::string file = dir_ / "file.txt";
     ASSERT_TRUE(WriteFileText(file, "x"));
-    EXPECT_NE(0, YnrcRemoveFile(file.c_str(), 0));
+    EXPECT_NE(0, YnrcRemoveFile(file.c_str(), kRemoveFilePlain));
     EXPECT_FALSE(FileExists(file));
-    EXPECT_NE(0, YnrcRemoveFile(file.c_str(), 0)) << "a file that is not there is gone";
+    EXPECT_NE(0, YnrcRemoveFile(file.c_str(), kRemoveFilePlain)) << "a file that is not there is gone";
 
     ASSERT_TRUE(WriteFileText(file, "x"));
     HANDLE busy = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -121,54 +121,54 @@ TEST_F(FileChangesTest, RemovingReportsWhetherTheFileIsGone) {
     EXPECT_EQ(0, YnrcRemoveFile(file.c_str(), 256));
     CloseHandle(busy);
     EXPECT_TRUE(FileExists(file));
-    EXPECT_EQ(0, YnrcRemoveFile(dir_.Path().c_str(), 0)) << "a directory is not removed as a file";
+    EXPECT_EQ(0, YnrcRemoveFile(dir_.Path().c_str(), kRemoveFilePlain)) << "a directory is not removed as a file";
 }
 
 TEST_F(FileChangesTest, CreatesDirectoriesAndRecordsOnlyThoseItMade) {
     std::string existing = dir_ / "existing";
     ASSERT_TRUE(CreateDirectoryA(existing.c_str(), nullptr));
     std::string deep = existing + "\\Ravelin\\Sub";
-    EXPECT_TRUE(FCreateDir((deep + "\\").c_str(), 1));
+    EXPECT_TRUE(FCreateDir((deep + "\\").c_str(), kCreateDirRecord));
     EXPECT_TRUE(DirectoryExists(deep));
-    EXPECT_TRUE(FCreateDir(deep.c_str(), 1)) << "an existing directory is fine";
-    EXPECT_TRUE(FCreateDir((dir_ / "unrecorded").c_str(), 0));
+    EXPECT_TRUE(FCreateDir(deep.c_str(), kCreateDirRecord)) << "an existing directory is fine";
+    EXPECT_TRUE(FCreateDir((dir_ / "unrecorded").c_str(), kCreateDirPlain));
     EXPECT_EQ((std::vector<std::string>{existing + "\\Ravelin", deep}), Stored("Dirs"));
 }
 
 TEST_F(FileChangesTest, ADirectoryCannotGoWhereAFileIs) {
     ASSERT_TRUE(WriteFileText(dir_ / "file", "x"));
-    EXPECT_FALSE(FCreateDir((dir_ / "file").c_str(), 1));
-    EXPECT_FALSE(FCreateDir((dir_ / "file\\below").c_str(), 1));
-    EXPECT_FALSE(FCreateDir("", 1));
+    EXPECT_FALSE(FCreateDir((dir_ / "file").c_str(), kCreateDirRecord));
+    EXPECT_FALSE(FCreateDir((dir_ / "file\\below").c_str(), kCreateDirRecord));
+    EXPECT_FALSE(FCreateDir("", kCreateDirRecord));
     EXPECT_TRUE(Stored("Dirs").empty());
 }
 
 TEST_F(FileChangesTest, IniValuesAreWrittenAndKeptByMode) {
     std::string ini = dir_ / "rvssetup.ini";
     char value[64];
-    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Status", "Cancel", 1024));
+    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Status", "Cancel", kIniOverwrite));
     GetPrivateProfileStringA("stnsetup", "Status", "", value, sizeof value, ini.c_str());
     EXPECT_STREQ("Cancel", value);
 
-    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Status", "Kept?", 0));
+    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Status", "Kept?", kIniKeep));
     GetPrivateProfileStringA("stnsetup", "Status", "", value, sizeof value, ini.c_str());
     EXPECT_STREQ("Cancel", value) << "other modes keep an existing value";
 
-    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Error", "\"Setup system error\"", 0));
+    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Error", "\"Setup system error\"", kIniKeep));
     GetPrivateProfileStringA("stnsetup", "Error", "", value, sizeof value, ini.c_str());
     EXPECT_STREQ("Setup system error", value) << "a new key is written in any mode";
 
-    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Status", "Error", 1024));
+    EXPECT_TRUE(FCreateIniKeyValue(ini.c_str(), "stnsetup", "Status", "Error", kIniOverwrite));
     GetPrivateProfileStringA("stnsetup", "Status", "", value, sizeof value, ini.c_str());
     EXPECT_STREQ("Error", value);
 }
 
 TEST_F(FileChangesTest, IniValuesNeedFileSectionAndKey) {
     std::string ini = dir_ / "x.ini";
-    EXPECT_FALSE(FCreateIniKeyValue(ini.c_str(), "s", nullptr, "v", 1024));
-    EXPECT_FALSE(FCreateIniKeyValue(ini.c_str(), "", "k", "v", 1024));
-    EXPECT_FALSE(FCreateIniKeyValue("", "s", "k", "v", 1024));
-    EXPECT_FALSE(FCreateIniKeyValue((dir_ / "no such dir\\x.ini").c_str(), "s", "k", "v", 1024));
+    EXPECT_FALSE(FCreateIniKeyValue(ini.c_str(), "s", nullptr, "v", kIniOverwrite));
+    EXPECT_FALSE(FCreateIniKeyValue(ini.c_str(), "", "k", "v", kIniOverwrite));
+    EXPECT_FALSE(FCreateIniKeyValue("", "s", "k", "v", kIniOverwrite));
+    EXPECT_FALSE(FCreateIniKeyValue((dir_ / "no such dir\\x.ini").c_str(), "s", "k", "v", kIniOverwrite));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "engine/answers.h"
 #include "engine/engine.h"
-#include "engine/frame_internal.h"
+#include "engine/engine_private.h"
 
 namespace {
 
@@ -126,8 +126,8 @@ TEST_F(FrameTest, ErrorReportLogsAndShowsTheFailedOperation) {
     GetTempPathA(MAX_PATH, directory);
     std::string log = std::string(directory) + "engui error report.log";
     DeleteFileA(log.c_str());
-    ASSERT_TRUE(FOpenLogFile(log.c_str(), 0));
-    EXPECT_EQ(EercErrorHandler(104, 1, "CreateRegKeyEx", nullptr, nullptr), 0);
+    ASSERT_TRUE(FOpenLogFile(log.c_str(), kLogNewFile));
+    EXPECT_EQ(EercErrorHandler(kGrcFailedCall, kEercReport, "CreateRegKeyEx", nullptr, nullptr), 0);
     FCloseLogFile();
     const std::string text = "Setup could not complete the operation \"CreateRegKeyEx\" (error 104).";
     EXPECT_EQ(ReadFileText(log), "Error:  " + text + "\r\n");

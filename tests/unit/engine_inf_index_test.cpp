@@ -259,7 +259,7 @@ TEST_F(InfIndexTest, AwkwardInfsReadAsTheFormatSays) {
         // unchanged file is not read again.
         std::string path = dir_ / ("AWKWARD" + std::to_string(seed) + ".INF");
         ASSERT_TRUE(WriteFileText(path, text));
-        ASSERT_TRUE(FOpenInf(path.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
         ExpectSameAnswers(ReadModel(text));
         if (HasFatalFailure()) return;
     }
@@ -276,7 +276,7 @@ TEST_F(InfIndexTest, ManySectionsAndKeysAreAllFound) {
     }
     std::string path = dir_ / "MANY.INF";
     ASSERT_TRUE(WriteFileText(path, text));
-    ASSERT_TRUE(FOpenInf(path.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     for (int s = 0; s < kSections; ++s) {
         std::string section = "group" + std::to_string(s % 40) + "\\PART" + std::to_string(s) + "\\@winsys";
         char buffer[64];
@@ -296,7 +296,7 @@ TEST_F(InfIndexTest, LinesOfAnyLengthKeepEveryField) {
     const std::string kHuge(200000, 'h');
     std::string path = dir_ / "HUGE.INF";
     ASSERT_TRUE(WriteFileText(path, "[S]\r\nk = 1," + kHuge + ",after\r\n1," + kHuge + "\r\nnext = 1,n.dll"));
-    ASSERT_TRUE(FOpenInf(path.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     std::vector<char> buffer(kHuge.size() + 1);
     EXPECT_EQ(static_cast<int>(kHuge.size()),
               CbGetInfSectionKeyField("S", "k", 1, buffer.data(), static_cast<int>(buffer.size())));
@@ -403,10 +403,10 @@ protected:
 TEST_P(InfReopenTest, OpensAsTheFileNowIs) {
     std::string path = dir_ / "STNFILES.INF";
     ASSERT_TRUE(WriteFileText(path, kFirst));
-    ASSERT_TRUE(FOpenInf(path.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_EQ("first.dll", FieldOfK());
     std::string again = GetParam().change(dir_, path);
-    EXPECT_EQ(GetParam().opened, FOpenInf(again.c_str(), 1, 0));
+    EXPECT_EQ(GetParam().opened, FOpenInf(again.c_str(), kInfOpenMode, kInfOpenReserved));
     EXPECT_EQ(GetParam().field, FieldOfK());
 }
 
@@ -426,11 +426,11 @@ TEST_F(InfIndexTest, TheCopyListKeepsTheFilesOfTheInfTheyCameFrom) {
     std::string second = dir_ / "SECOND.INF";
     ASSERT_TRUE(WriteFileText(first, "[S]\r\n1,a.dll\r\n[T]\r\nk = 1,k.dll\r\n[S]\r\n1,b.dll\r\n"));
     ASSERT_TRUE(WriteFileText(second, "[S]\r\n1,other.dll\r\n[T]\r\nk = 1,other.dll\r\n"));
-    ASSERT_TRUE(FOpenInf(first.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(first.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_TRUE(FAddSectionFilesToCopyList("s", source.c_str(), target.c_str()));
     ASSERT_TRUE(FAddSectionKeyFileToCopyList("T", "K", source.c_str(), target.c_str()));
     // Another INF opened before the copy, and the first one gone.
-    ASSERT_TRUE(FOpenInf(second.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(second.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_TRUE(DeleteFileA(first.c_str()));
 
     ASSERT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));

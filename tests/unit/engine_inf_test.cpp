@@ -41,7 +41,7 @@ protected:
         EngineDataTest::SetUp();
         path_ = dir_ / "STNFILES.INF";
         ASSERT_TRUE(WriteFileText(path_, SampleInf()));
-        ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     ScratchDirectory dir_;
     std::string path_;
@@ -109,7 +109,7 @@ TEST_F(InfTest, CutsAFieldToTheBufferAndReturnsItsFullLength) {
 
 TEST_F(InfTest, AHeaderWithoutClosingBracketStillNamesItsSection) {
     ASSERT_TRUE(WriteFileText(path_, "[Last Section\nkey = 0,last.dll"));
-    ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(8, CbGetInfSectionKeyField("Last Section", "key", 1, buffer, sizeof buffer));
     EXPECT_STREQ("last.dll", buffer);
@@ -117,7 +117,7 @@ TEST_F(InfTest, AHeaderWithoutClosingBracketStillNamesItsSection) {
 
 TEST_F(InfTest, AHeaderThatIsOnlyABracketIsHarmless) {
     ASSERT_TRUE(WriteFileText(path_, "[\nkey = 0,a.dll\n[]\n"));
-    ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(5, CbGetInfSectionKeyField("", "key", 1, buffer, sizeof buffer));
 }
@@ -125,7 +125,7 @@ TEST_F(InfTest, AHeaderThatIsOnlyABracketIsHarmless) {
 TEST_F(InfTest, ALaterInfReplacesTheEarlierOne) {
     std::string other = dir_ / "OTHER.INF";
     ASSERT_TRUE(WriteFileText(other, "[Other]\nk = 0,o.dll\n"));
-    ASSERT_TRUE(FOpenInf(other.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(other.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(-1, CbGetInfSectionKeyField("@Always", "Readme", 1, buffer, sizeof buffer));
     EXPECT_EQ(5, CbGetInfSectionKeyField("Other", "k", 1, buffer, sizeof buffer));
@@ -133,16 +133,16 @@ TEST_F(InfTest, ALaterInfReplacesTheEarlierOne) {
 
 TEST_F(InfTest, AnUnreadableInfFailsAndLeavesNoInfOpen) {
     std::string missing = dir_ / "MISSING.INF";
-    EXPECT_FALSE(FOpenInf(missing.c_str(), 1, 0));
-    EXPECT_FALSE(FOpenInf("", 1, 0));
-    EXPECT_FALSE(FOpenInf(nullptr, 1, 0));
+    EXPECT_FALSE(FOpenInf(missing.c_str(), kInfOpenMode, kInfOpenReserved));
+    EXPECT_FALSE(FOpenInf("", kInfOpenMode, kInfOpenReserved));
+    EXPECT_FALSE(FOpenInf(nullptr, kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(-1, CbGetInfSectionKeyField("@Always", "Readme", 1, buffer, sizeof buffer));
 }
 
 TEST_F(InfTest, FieldsOfKeyedAndUnkeyedLinesAreNumberedAlike) {
     ASSERT_TRUE(WriteFileText(path_, "[S]\nkeyed = 0,one.dll,two\n0,plain.dll,three\n\"q\" = 0,quoted.dll\n"));
-    ASSERT_TRUE(FOpenInf(path_.c_str(), 1, 0));
+    ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_TRUE(FMakeListInfSectionField("FILES", "S", 1));
     ASSERT_EQ(3u, UsGetListLength("FILES"));
     const char* expected[] = {"one.dll", "plain.dll", "quoted.dll"};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/program_groups_internal.h"
+#include "engine/engine_private.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::DirectoryExists;
@@ -96,33 +96,33 @@ TEST_F(ProgramGroupsTest, TheProgramsFolderIsTheShellFoldersValue) {
 }
 
 TEST_F(ProgramGroupsTest, ANewGroupIsMadeAndRecorded) {
-    EXPECT_TRUE(FCreateProgManGroup("Engdata Group", "", 0));
+    EXPECT_TRUE(FCreateProgManGroup("Engdata Group", "", kProgManGroupMode));
     EXPECT_TRUE(DirectoryExists(Group("Engdata Group")));
-    EXPECT_TRUE(FCreateProgManGroup("Engdata Group", "", 0)) << "asked again, it exists";
+    EXPECT_TRUE(FCreateProgManGroup("Engdata Group", "", kProgManGroupMode)) << "asked again, it exists";
     EXPECT_EQ(std::vector<std::string>{"Engdata Group"}, Stored("Progman Groups"));
 }
 
 TEST_F(ProgramGroupsTest, AGroupThatExistedBeforeIsNotRecorded) {
     ASSERT_TRUE(CreateDirectoryA(Group("Engdata Existing").c_str(), nullptr));
-    EXPECT_TRUE(FCreateProgManGroup("Engdata Existing", "", 0));
-    EXPECT_TRUE(FCreateProgManItem("Engdata Existing", "Designer", program_.c_str(), 1024));
+    EXPECT_TRUE(FCreateProgManGroup("Engdata Existing", "", kProgManGroupMode));
+    EXPECT_TRUE(FCreateProgManItem("Engdata Existing", "Designer", program_.c_str(), kProgManItemMode));
     EXPECT_TRUE(Stored("Progman Groups").empty());
     EXPECT_EQ(std::vector<std::string>{"Engdata Existing,Designer"}, Stored("Progman Items"));
 
     // So the uninstall leaves the folder, even once it is empty.
     std::string record = dir_ / "record.tal";
-    EXPECT_TRUE(FUninstall(record.c_str(), 0));
+    EXPECT_TRUE(FUninstall(record.c_str(), kUninstallPlain));
     EXPECT_FALSE(FileExists(Group("Engdata Existing") + "\\Designer.lnk"));
     EXPECT_TRUE(DirectoryExists(Group("Engdata Existing")));
 }
 
 TEST_F(ProgramGroupsTest, NamesThatLeaveTheProgramsFolderAreRefused) {
     for (const char* name : {"", "..", ".", "..\\Outside", "Sub\\Group", "C:\\Group", "a/b", "a:b", "a*b"}) {
-        EXPECT_FALSE(FCreateProgManGroup(name, "", 0)) << name;
+        EXPECT_FALSE(FCreateProgManGroup(name, "", kProgManGroupMode)) << name;
     }
-    EXPECT_FALSE(FCreateProgManGroup(nullptr, "", 0));
-    EXPECT_FALSE(FCreateProgManItem("Engdata Items", "..\\Escape", program_.c_str(), 1024));
-    EXPECT_FALSE(FCreateProgManItem("Engdata Items", "", program_.c_str(), 1024));
+    EXPECT_FALSE(FCreateProgManGroup(nullptr, "", kProgManGroupMode));
+    EXPECT_FALSE(FCreateProgManItem("Engdata Items", "..\\Escape", program_.c_str(), kProgManItemMode));
+    EXPECT_FALSE(FCreateProgManItem("Engdata Items", "", program_.c_str(), kProgManItemMode));
     EXPECT_TRUE(Stored("Progman Items").empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(ProgramGroupsTest, AnItemIsAShortcutToTheCommandsProgram) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ASSERT_TRUE(FCreateProgManItem("Engdata Items", c.title.c_str(), c.command.c_str(), 1024));
+        ASSERT_TRUE(FCreateProgManItem("Engdata Items", c.title.c_str(), c.command.c_str(), kProgManItemMode));
         std::string link = Group("Engdata Items") + "\\" + c.title + ".lnk";
         ASSERT_TRUE(FileExists(link));
         Shortcut shortcut = LoadShortcut(link);

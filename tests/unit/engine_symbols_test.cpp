@@ -130,7 +130,7 @@ protected:
                                   "1,,nothing\r\n"
                                   "  1 , BCEAN.TTF \r\n"
                                   "[Empty]\r\n"));
-        ASSERT_TRUE(FOpenInf(path.c_str(), 1, 0));
+        ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     ScratchDirectory dir_;
 };

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/program_groups_internal.h"
+#include "engine/engine_private.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::DirectoryExists;
@@ -26,7 +26,7 @@ protected:
     }
     // Copies the source to these names below dir_, recorded for uninstall.
     void Install(const std::vector<std::string>& names) {
-        for (const std::string& name : names) ASSERT_TRUE(FCopyOneFile(source_.c_str(), (dir_ / name).c_str(), 2, 1));
+        for (const std::string& name : names) ASSERT_TRUE(FCopyOneFile(source_.c_str(), (dir_ / name).c_str(), kCopyOverwrite, kCopyRecord));
     }
     void Write(const char* section, const char* key, const std::string& value) {
         ASSERT_TRUE(WritePrivateProfileStringA(section, key, value.c_str(), record_.c_str()));
@@ -88,7 +88,7 @@ TEST_F(UninstallDataTest, UninstallRemovesFilesAndEmptyDirectoriesNewestFirst) {
     ASSERT_TRUE(FStoreUninstallData(record_.c_str()));
     // Someone else's file keeps its directory.
     ASSERT_TRUE(WriteFileText(dir_ / "shared\\foreign.txt", "not ours"));
-    EXPECT_TRUE(FUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
     EXPECT_FALSE(FileExists(dir_ / "app\\sub\\a.dll"));
     EXPECT_FALSE(FileExists(dir_ / "app\\b.dll"));
     EXPECT_FALSE(FileExists(dir_ / "shared\\c.dll"));
@@ -111,7 +111,7 @@ TEST_F(UninstallDataTest, UninstallPassesOverRelativeEntriesAndStopsAtAnEmptyOne
     char current[MAX_PATH];
     GetCurrentDirectoryA(sizeof current, current);
     SetCurrentDirectoryA(dir_.Path().c_str());
-    EXPECT_TRUE(FUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
     SetCurrentDirectoryA(current);
     EXPECT_FALSE(FileExists(dir_ / "gone.dll"));
     EXPECT_TRUE(FileExists(source_));
@@ -120,25 +120,25 @@ TEST_F(UninstallDataTest, UninstallPassesOverRelativeEntriesAndStopsAtAnEmptyOne
 }
 
 TEST_F(UninstallDataTest, UninstallOfNoRecordChangesNothing) {
-    EXPECT_TRUE(FUninstall((dir_ / "missing.tal").c_str(), 0));
-    EXPECT_TRUE(FUninstall("", 0));
+    EXPECT_TRUE(FUninstall((dir_ / "missing.tal").c_str(), kUninstallPlain));
+    EXPECT_TRUE(FUninstall("", kUninstallPlain));
     EXPECT_TRUE(FileExists(source_));
 }
 
 TEST_F(UninstallDataTest, UninstallRemovesShortcutsAndEmptyGroupsOnly) {
     std::string programs = engine_internal::ProgramsFolder();
     ASSERT_FALSE(programs.empty());
-    ASSERT_TRUE(FCreateProgManGroup("Engdata Ours", "", 0));
-    ASSERT_TRUE(FCreateProgManItem("Engdata Ours", "Designer", source_.c_str(), 1024));
-    ASSERT_TRUE(FCreateProgManGroup("Engdata Shared", "", 0));
-    ASSERT_TRUE(FCreateProgManItem("Engdata Shared", "Viewer", source_.c_str(), 1024));
+    ASSERT_TRUE(FCreateProgManGroup("Engdata Ours", "", kProgManGroupMode));
+    ASSERT_TRUE(FCreateProgManItem("Engdata Ours", "Designer", source_.c_str(), kProgManItemMode));
+    ASSERT_TRUE(FCreateProgManGroup("Engdata Shared", "", kProgManGroupMode));
+    ASSERT_TRUE(FCreateProgManItem("Engdata Shared", "Viewer", source_.c_str(), kProgManItemMode));
     ASSERT_TRUE(WriteFileText(programs + "\\Engdata Shared\\Other.lnk", "someone else's"));
     ASSERT_TRUE(FStoreUninstallData(record_.c_str()));
     EXPECT_EQ((std::vector<std::string>{"Engdata Ours", "Engdata Shared"}), RecordEntries(record_, "Progman Groups"));
     EXPECT_EQ((std::vector<std::string>{"Engdata Ours,Designer", "Engdata Shared,Viewer"}),
               RecordEntries(record_, "Progman Items"));
 
-    EXPECT_TRUE(FUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
     EXPECT_FALSE(DirectoryExists(programs + "\\Engdata Ours"));
     EXPECT_FALSE(FileExists(programs + "\\Engdata Shared\\Viewer.lnk"));
     EXPECT_TRUE(FileExists(programs + "\\Engdata Shared\\Other.lnk"));
@@ -154,7 +154,7 @@ TEST_F(UninstallDataTest, UninstallNeverLeavesTheProgramsFolder) {
     Write("Progman Items", "0", "..\\Engdata Outside,x");
     Write("Progman Items", "1", "Engdata Outside,..\\x");
     Write("Progman Groups", "0", "..");
-    EXPECT_TRUE(FUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
     EXPECT_TRUE(FileExists(outside + "\\x.lnk"));
     EXPECT_TRUE(DirectoryExists(programs));
     engdata_test::RemoveTree(outside);

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/utils.h"
+#include "engine/engine.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/text.h"
 #include "tests/unit/run_end_observer.h"
 
 namespace {
@@ -382,10 +385,10 @@ TEST(StartupDirectory, KeptAndCutTo254Characters) {
 TEST(IsExistingFile, TellsExistingFilesFromOthers) {
     char self[MAX_PATH];
     ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
-    EXPECT_TRUE(IsExistingFile(self, 0));
-    EXPECT_FALSE(IsExistingFile("C:\\no-such-directory\\no-such-file.txt", 0));
-    EXPECT_FALSE(IsExistingFile("", 0));
-    EXPECT_FALSE(IsExistingFile(nullptr, 0));
+    EXPECT_TRUE(IsExistingFile(self, kFileExists));
+    EXPECT_FALSE(IsExistingFile("C:\\no-such-directory\\no-such-file.txt", kFileExists));
+    EXPECT_FALSE(IsExistingFile("", kFileExists));
+    EXPECT_FALSE(IsExistingFile(nullptr, kFileExists));
 }
 
 TEST(Platform, TestsFollowTheVersionInformation) {

@@ -81,7 +81,7 @@ protected:
         log_ = TempFile("messages_test.log");
         trace_ = TempFile("messages_test.trace");
         answers::OpenUnattended(trace_);
-        ASSERT_TRUE(FOpenLogFile(log_.c_str(), 0));
+        ASSERT_TRUE(FOpenLogFile(log_.c_str(), kLogNewFile));
     }
     void TearDown() override {
         FCloseLogFile();
@@ -129,12 +129,12 @@ TEST_F(SetupErrors, ClosedLogSkipsScriptLinesButNotEngineLines) {
 TEST(SetupLog, OpenWriteCloseAppends) {
     answers::OpenUnattended();
     std::string log = TempFile("messages_test_wrappers.log");
-    OpenSetupLog(log.c_str(), 1);
+    OpenSetupLog(log.c_str(), kLogAppend);
     EXPECT_TRUE(SetupLogOpen());
     EXPECT_NE(0, WriteSetupLog("first"));
     CloseSetupLog();
     EXPECT_FALSE(SetupLogOpen());
-    OpenSetupLog(log.c_str(), 1);
+    OpenSetupLog(log.c_str(), kLogAppend);
     WriteSetupLogBlank();
     WriteSetupLog("second");
     CloseSetupLog();

@@ -48,7 +48,7 @@ protected:
     std::vector<std::string> LogLines() {
         CloseSetupLog();
         std::vector<std::string> lines = harness::SplitLines(harness::ReadTextFile(logPath_).value_or(""));
-        OpenSetupLog(logPath_.c_str(), 1);
+        OpenSetupLog(logPath_.c_str(), kLogAppend);
         return lines;
     }
 

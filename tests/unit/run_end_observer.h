@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/checked.h"
+#include "engine/error_handler.h"
 
 struct RunEnded {
     int exitCode;

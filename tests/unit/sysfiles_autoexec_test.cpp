@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/platform.h"
 #include "resources/resource.h"
 #include "sysfiles/autoexec.h"
 #include "tests/unit/selection_dialog_support.h"

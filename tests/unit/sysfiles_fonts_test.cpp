@@ -105,7 +105,7 @@ protected:
         std::string inf = "[Designer\\@Windows]\r\n" + FileLine("rvw32.exe", 10);
         if (withFonts) inf += "[Bar Code Fonts\\@Font]\r\n" + FileLine("DVMONO.ttf", 343140) + FileLine("NOTES.TXT", 12);
         setup_.Load("[Setup]\r\nTitle=Font Test\r\n[Special Section]\r\nBCFONTS=Bar Code Fonts\r\n", inf);
-        FOpenInf((setup_.Directory() + "STNFILES.INF").c_str(), 1, 0);
+        FOpenInf((setup_.Directory() + "STNFILES.INF").c_str(), kInfOpenMode, kInfOpenReserved);
         char folder[261];
         GetFontsFolder(folder, sizeof folder);
         fontsFolder_ = folder;

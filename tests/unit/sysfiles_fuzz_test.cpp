@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/ini_keys.h"
+#include "engine/text.h"
 #include "product/state.h"
 #include "sysfiles/dist_ini_merge.h"
 #include "sysfiles/line_file_change.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/utils.h"
+#include "engine/platform.h"
 #include "resources/resource.h"
 #include "sysfiles/autoexec.h"
 #include "sysfiles/line_file_change.h"

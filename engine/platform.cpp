@@ -1,5 +1,5 @@
 // Platform tests and the two exported entry points for other modules.
-#include "engine/utils.h"
+#include "engine/platform.h"
 
 namespace {
 
@@ -24,14 +24,4 @@ extern "C" UINT WINAPI CallWinExec(LPCSTR commandLine, int show) {
 
 extern "C" BOOL WINAPI CallHelp(HWND window, LPCSTR helpFile) {
     return WinHelpA(window, helpFile, HELP_CONTENTS, 0);
-}
-
-std::vector<char> ProfileKeyNames(LPCSTR section, LPCSTR file) {
-    std::vector<char> names(16384);
-    for (;;) {
-        DWORD got = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()), file);
-        if (got < names.size() - 2 || names.size() >= (1u << 24)) break;
-        names.assign(names.size() * 2, '\0');
-    }
-    return names;
 }

@@ -1,7 +1,7 @@
 // Text utilities: the shared concatenation buffer, decimal parsing, searching
 // by character position and the bounded copy, append and format helpers that
 // every fixed-size buffer of the program is filled with.
-#include "engine/utils.h"
+#include "engine/text.h"
 
 #include <climits>
 #include <cstdio>
@@ -87,6 +87,13 @@ LPCSTR ConcatToShared(LPCSTR first, LPCSTR second) {
     AppendBounded(result, sizeof result, second);
     memcpy(shared, result, sizeof shared);
     return shared;
+}
+
+std::string TrimBlanks(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::string();
+    size_t end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
 }
 
 unsigned ParseDecimal(LPCSTR text) {

@@ -1,28 +1,26 @@
 // Path utilities: joining, trailing backslashes, the parent directory, the
 // Windows directory with its drive, existence and directory-name checks, and
 // the start-up directory that the driver keeps here.
-#include "engine/checked.h"
-#include "engine/utils.h"
+#include "engine/paths.h"
+
+#include "engine/engine.h"
+#include "engine/error_handler.h"
+#include "engine/text.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 char g_startupDirectory[kStartupDirectoryBufferSize];
 
-bool EndsWithBackslash(LPCSTR text) {
-    if (text == nullptr || *text == '\0') return false;
-    LPCSTR last = CharPrevA(text, text + strlen(text));
-    return *last == '\\';
-}
-
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // True when `path` can be made the current directory; the current directory
 // is restored afterwards.
 bool CanEnterDirectory(LPCSTR path) {
-    char remembered[256];
+    char remembered[kTextBufferSize];
     DWORD length = GetCurrentDirectoryA(sizeof remembered, remembered);
     std::vector<char> longer;
     LPCSTR restore = remembered;
@@ -48,22 +46,24 @@ bool CanEnterDirectory(LPCSTR path) {
 
 }  // namespace
 
+bool EndsWithBackslash(LPCSTR text) {
+    if (text == nullptr || *text == '\0') return false;
+    LPCSTR last = CharPrevA(text, text + strlen(text));
+    return *last == '\\';
+}
+
+std::string JoinDirectory(LPCSTR directory, const std::string& name) {
+    std::string path = directory ? directory : "";
+    if (!path.empty() && !EndsWithBackslash(path.c_str())) path += '\\';
+    return path + name;
+}
+
 LPCSTR JoinPath(LPCSTR directory, LPCSTR name) {
     static char shared[kJoinPathBufferSize];
-    if (directory == nullptr) directory = "";
-    if (name == nullptr) name = "";
     // Built apart first: either argument may be the shared buffer itself.
-    char result[kJoinPathBufferSize];
-    if (*directory == '\0') {
-        CopyBounded(result, sizeof result, name);
-    } else {
-        CopyBounded(result, sizeof result, directory);
-        if (*name != '\0') {
-            if (!EndsWithBackslash(directory)) AppendBounded(result, sizeof result, "\\");
-            AppendBounded(result, sizeof result, name);
-        }
-    }
-    memcpy(shared, result, sizeof shared);
+    bool noName = name == nullptr || *name == '\0';
+    std::string joined = noName ? std::string(directory ? directory : "") : JoinDirectory(directory, name);
+    CopyBounded(shared, sizeof shared, joined.c_str());
     return shared;
 }
 
@@ -96,7 +96,7 @@ LPSTR ParentDirectory(LPCSTR path, LPSTR out, int size) {
 }
 
 void WindowsDirectoryWithDrive(LPSTR out, int size) {
-    char windows[255];
+    char windows[kShortTextBufferSize];
     UINT length = GetWindowsDirectoryA(windows, sizeof windows);
     if (length == 0) {
         if (out != nullptr && size > 0) out[0] = '\0';
