@@ -9,8 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/limits.h"
+
 // The longest value the record holds; a longer one was not written by setup.
-constexpr int kRecordValueMost = 260;
+constexpr int kRecordValueMost = kLongPathBufferSize - 1;
 
 class RecordSection {
 public:
