@@ -12,7 +12,7 @@
 #include "engine/text.h"
 #include "registration/access_extensions.h"
 #include "registration/developer_tools.h"
-#include "registration/document_types.h"
+#include "registration/product_document_types.h"
 #include "registration/mail_extension.h"
 #include "registration/odbc_config.h"
 #include "registration/ole_registration.h"

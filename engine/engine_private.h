@@ -135,14 +135,7 @@ void ResetLogFile();        // closes the setup log when it is open
 
 // Clears all of the engine's data: symbols, lists, INF, copy list, uninstall
 // records and the remembered free space, and closes the log.
-inline void ResetEngineData() {
-    engine_internal::ResetSymbols();
-    engine_internal::ResetInf();
-    engine_internal::ResetCopyListData();
-    engine_internal::ResetUninstallData();
-    engine_internal::ResetLogFile();
-    engine_internal::ForgetFreeSpace();
-}
+void ResetEngineData();
 
 // ===========================================================================
 // Command line (command_line.cpp)

@@ -1,6 +1,7 @@
 // Path utilities: joining, trailing backslashes, the parent directory, the
-// Windows directory with its drive, existence and directory-name checks, and
-// the start-up directory that the driver keeps here.
+// Windows directory with its drive, and the start-up directory that the
+// driver keeps here. The checks that ask the file system are in
+// path_checks.cpp.
 #include "engine/paths.h"
 
 #include "engine/engine.h"
@@ -9,34 +10,11 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 char g_startupDirectory[kStartupDirectoryBufferSize];
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// True when `path` can be made the current directory; the current directory
-// is restored afterwards.
-bool CanEnterDirectory(LPCSTR path) {
-    char remembered[kTextBufferSize];
-    DWORD length = GetCurrentDirectoryA(sizeof remembered, remembered);
-    std::vector<char> longer;
-    LPCSTR restore = remembered;
-    if (length >= sizeof remembered) {
-        // Too long for the usual buffer: remember it whole all the same, so
-        // the check never leaves the process in another directory.
-        longer.resize(length + 1);
-        length = GetCurrentDirectoryA(static_cast<DWORD>(longer.size()), longer.data());
-        if (length >= longer.size()) return false;
-        restore = longer.data();
-    }
-    if (length == 0) return false;  // nothing to go back to: do not move
-    BOOL entered = SetCurrentDirectoryA(path);
-    if (entered) SetCurrentDirectoryA(restore);
-    return entered != FALSE;
-}
 
 [[noreturn]] void Overflow(LPSTR out, int size) {
     if (out != nullptr && size > 0) out[0] = '\0';
@@ -131,31 +109,6 @@ void ComposeWindowsDirectory(LPCSTR windows, LPSTR out, int size) {
         out[taken + length] = '\\';
         out[taken + length + 1] = '\0';
     }
-}
-
-bool IsExistingFile(LPCSTR path, int mode) {
-    if (path == nullptr || !FValidPath(path)) return false;
-    return FDoesFileExist(path, mode) != FALSE;
-}
-
-bool IsValidDirectoryName(LPCSTR path) {
-    if (path == nullptr || strlen(path) < 3) return false;
-    if (path[0] == '\\' && path[1] == '\\' && path[2] != '\\') return CanEnterDirectory(path);
-    if (!IsAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
-    for (LPCSTR at = path; *at != '\0'; at = CharNextA(at)) {
-        char next = *CharNextA(at);
-        if (*at == '\\' && next == '\\') return false;
-        if (*at == ':' && next != '\\') return false;
-    }
-    return true;
-}
-
-bool IsUsableNetworkDirectory(LPCSTR path) {
-    if (path != nullptr && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\0') {
-        const char root[] = {path[0], ':', '\\', '\0'};
-        return IsValidDirectoryName(root);
-    }
-    return IsValidDirectoryName(path);
 }
 
 void SetStartupDirectory(LPCSTR directory) {

@@ -1,18 +1,12 @@
 #include "registration/document_types.h"
 
-#include "product/settings.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/paths.h"
 #include "engine/text.h"
-#include "registration/access_extensions.h"
-#include "registration/chart_server.h"
 
 namespace {
 
-const char kReportType[] = "RavelinZozuver";
-const char kQueryType[] = "RavelinQuery";
-const char kDictionariesType[] = "RavelinDictionaries";
 const int kKeySize = 300;
 const int kCommandSize = MAX_PATH + 16;
 
@@ -27,21 +21,6 @@ void MakeKey(LPCSTR key) {
 }
 
 }  // namespace
-
-void RegisterProductDocumentTypes(LPCSTR networkDirectory) {
-    char program[MAX_PATH];
-    CopyBounded(program, sizeof program, JoinPath(networkDirectory, "rvw32.exe"));
-    RegisterDocumentType("rpt", kReportType, SettingApplicationName(), program);
-    RegisterDocumentType("rpc", kReportType, SettingApplicationName(), program);
-    RegisterDocumentType("rpl", kReportType, SettingApplicationName(), program);
-    CopyBounded(program, sizeof program, JoinPath(networkDirectory, "rvq32.exe"));
-    RegisterDocumentType("qry", kQueryType, "Ravelin Query", program);
-    CopyBounded(program, sizeof program, JoinPath(networkDirectory, "rvd32.exe"));
-    RegisterDocumentType("dc5", kDictionariesType, "Ravelin Dictionaries", program);
-
-    CopyBounded(program, sizeof program, JoinPath(networkDirectory, "rvchart.exe"));
-    if (FDoesFileExist(program, kFileExists)) ConfigureChartServer(program, networkDirectory);
-}
 
 void RegisterDocumentType(LPCSTR extension, LPCSTR typeName, LPCSTR description, LPCSTR programPath) {
     if (!FDoesFileExist(programPath, kFileExists)) return;
@@ -69,13 +48,4 @@ void RemoveDocumentType(LPCSTR extension, LPCSTR typeName) {
         DeleteAllSubKeys(HKEY_CLASSES_ROOT, key);
     }
     if (*typeName && RegKeyExists(HKEY_CLASSES_ROOT, typeName)) DeleteAllSubKeys(HKEY_CLASSES_ROOT, typeName);
-}
-
-void RemoveProductDocumentTypes() {
-    RemoveDocumentType("rpt", kReportType);
-    RemoveDocumentType("rpc", kReportType);
-    RemoveDocumentType("rpl", kReportType);
-    RemoveDocumentType("qry", kQueryType);
-    RemoveDocumentType("dc5", kDictionariesType);
-    RemoveAccessExtensions();
 }

@@ -1,15 +1,8 @@
-// Document types of the product's programs in HKEY_CLASSES_ROOT, and their
-// removal with the WIN.INI [Extensions] entries.
+// One document type in HKEY_CLASSES_ROOT, and its removal with its WIN.INI
+// [Extensions] entry.
 #pragma once
 
 #include <windows.h>
-
-// Registers, each only when its program is in the network directory: rpt,
-// rpc and rpl (RavelinZozuver, described by the ApplicationName setting,
-// rvw32.exe), qry (RavelinQuery, "Ravelin Query", rvq32.exe), dc5
-// (RavelinDictionaries, "Ravelin Dictionaries", rvd32.exe); then, when
-// rvchart.exe is there, ConfigureChartServer (chart_server.h).
-void RegisterProductDocumentTypes(LPCSTR networkDirectory);
 
 // Nothing when the program does not exist (FDoesFileExist). Else, under
 // HKEY_CLASSES_ROOT, default values: ".<extension>" = type name, <type name>
@@ -25,8 +18,3 @@ void RegisterDocumentType(LPCSTR extension, LPCSTR typeName, LPCSTR description,
 // exists (a failing delete ends setup through the registry layer). Never
 // writes the setup log.
 void RemoveDocumentType(LPCSTR extension, LPCSTR typeName);
-
-// Uninstall, always: RemoveDocumentType for rpt, rpc, rpl (RavelinZozuver),
-// qry (RavelinQuery), dc5 (RavelinDictionaries), registered or not, then
-// RemoveAccessExtensions (access_extensions.h).
-void RemoveProductDocumentTypes();

@@ -11,6 +11,7 @@
 #include "registration/access_extensions.h"
 #include "registration/chart_server.h"
 #include "registration/document_types.h"
+#include "registration/product_document_types.h"
 #include "tests/unit/registration_test_support.h"
 
 using namespace harness;

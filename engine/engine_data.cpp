@@ -1,0 +1,11 @@
+// Clearing all of the engine's process-wide data at once.
+#include "engine/engine_private.h"
+
+void ResetEngineData() {
+    engine_internal::ResetSymbols();
+    engine_internal::ResetInf();
+    engine_internal::ResetCopyListData();
+    engine_internal::ResetUninstallData();
+    engine_internal::ResetLogFile();
+    engine_internal::ForgetFreeSpace();
+}

@@ -1,0 +1,16 @@
+// The document types of the product's programs as one set.
+#pragma once
+
+#include <windows.h>
+
+// Registers, each only when its program is in the network directory: rpt,
+// rpc and rpl (RavelinZozuver, described by the ApplicationName setting,
+// rvw32.exe), qry (RavelinQuery, "Ravelin Query", rvq32.exe), dc5
+// (RavelinDictionaries, "Ravelin Dictionaries", rvd32.exe); then, when
+// rvchart.exe is there, ConfigureChartServer (chart_server.h).
+void RegisterProductDocumentTypes(LPCSTR networkDirectory);
+
+// Uninstall, always: RemoveDocumentType for rpt, rpc, rpl (RavelinZozuver),
+// qry (RavelinQuery), dc5 (RavelinDictionaries), registered or not, then
+// RemoveAccessExtensions (access_extensions.h).
+void RemoveProductDocumentTypes();
