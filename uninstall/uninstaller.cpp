@@ -16,7 +16,7 @@
 #include "product/settings.h"
 #include "product/state.h"
 #include "registration/chart_server.h"
-#include "registration/document_types.h"
+#include "registration/product_document_types.h"
 #include "registration/odbc_config.h"
 #include "registration/ole_registration.h"
 #include "resources/resource.h"
