@@ -11,19 +11,11 @@
 #include "engine/engine.h"
 #include "product/state.h"
 #include "sysfiles/line_file_change.h"
+#include "bench/bench_clock.h"
 
 namespace {
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench::Now;
 
 void WriteBatch(const std::string& path, int lines) {
     FILE* out = fopen(path.c_str(), "wb");

@@ -34,6 +34,7 @@
 #include "selection/disk_space.h"
 #include "selection/section_list.h"
 #include "selection/section_tree.h"
+#include "bench/bench_clock.h"
 
 namespace {
 
@@ -42,16 +43,7 @@ constexpr int kRuns = 5;
 constexpr int kCostCalls = 2000;
 constexpr int kCopyListCalls = 200;
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench::Now;
 
 struct Memory {
     unsigned long peakWorkingSetKb;

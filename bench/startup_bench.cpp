@@ -27,21 +27,13 @@
 #include <vector>
 
 #include "bench/bench_inf.h"
+#include "bench/bench_clock.h"
 
 namespace {
 
 const char kShown[] = "dialog|750|shown";
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench::Now;
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.find_last_of("\\/");

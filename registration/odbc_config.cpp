@@ -80,14 +80,9 @@ void AddSampleDataSource(LPCSTR networkDirectory) {
 }
 
 void AddODBCDataSources() {
-    char target[MAX_PATH];
-    CbGetSymbolValue("TARGETDIR", target, sizeof target);
     char listPath[MAX_PATH];
-    if (!OdbcDriverListPath(target, listPath, sizeof listPath)) return;
-
     char names[kOdbcKeyListSize];
-    ReadOdbcKeyList(listPath, "ODBC Data Sources", names);
-    if (lstrcmpA(names, "*") == 0 && names[2] == 0) return;  // no such section
+    if (!ReadTargetDriverListSection("ODBC Data Sources", listPath, sizeof listPath, names)) return;
 
     for (LPCSTR name = names; *name; name += lstrlenA(name) + 1) {
         char driver[kOdbcDataSourceDriverSize];

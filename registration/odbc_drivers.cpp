@@ -70,6 +70,15 @@ void ReadOdbcKeyList(LPCSTR listPath, LPCSTR section, char (&names)[kOdbcKeyList
     }
 }
 
+bool ReadTargetDriverListSection(LPCSTR section, LPSTR listPath, int listPathSize,
+                                 char (&names)[kOdbcKeyListSize]) {
+    char target[MAX_PATH];
+    CbGetSymbolValue("TARGETDIR", target, sizeof target);
+    if (!OdbcDriverListPath(target, listPath, listPathSize)) return false;
+    ReadOdbcKeyList(listPath, section, names);
+    return !(lstrcmpA(names, "*") == 0 && names[2] == 0);  // "*" alone: no such section
+}
+
 void OdbcDescriptionFromKey(LPCSTR key, LPSTR out, int size) {
     bool quoted = *key == '"';
     CopyBounded(out, size, quoted ? key + 1 : key);
@@ -78,14 +87,9 @@ void OdbcDescriptionFromKey(LPCSTR key, LPSTR out, int size) {
 }
 
 void InstallODBCDrivers() {
-    char target[MAX_PATH];
-    CbGetSymbolValue("TARGETDIR", target, sizeof target);
     char listPath[MAX_PATH];
-    if (!OdbcDriverListPath(target, listPath, sizeof listPath)) return;
-
     char names[kOdbcKeyListSize];
-    ReadOdbcKeyList(listPath, "ODBC Drivers", names);
-    if (lstrcmpA(names, "*") == 0 && names[2] == 0) return;  // no such section
+    if (!ReadTargetDriverListSection("ODBC Drivers", listPath, sizeof listPath, names)) return;
 
     LPCSTR driverDirectory = SettingNetworkInstall() != 0 ? NetworkDirectory() : SystemDirectory();
     for (LPCSTR key = names; *key; key += lstrlenA(key) + 1) {

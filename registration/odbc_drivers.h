@@ -22,6 +22,12 @@ bool OdbcDriverListPath(LPCSTR directory, LPSTR out, int size);
 // that the buffer cut is left out, never taken in part).
 void ReadOdbcKeyList(LPCSTR listPath, LPCSTR section, char (&names)[kOdbcKeyListSize]);
 
+// The key list of a section of TARGETDIR's driver list: false when TARGETDIR
+// is empty, the path does not fit or the section is missing; listPath then
+// holds the list's path when there is one.
+bool ReadTargetDriverListSection(LPCSTR section, LPSTR listPath, int listPathSize,
+                                 char (&names)[kOdbcKeyListSize]);
+
 // The description in a key of the driver list: a leading double quote is
 // dropped and then, when the text also ends with one, the closing quote.
 void OdbcDescriptionFromKey(LPCSTR key, LPSTR out, int size);
