@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "product/state.h"
@@ -29,17 +30,6 @@ constexpr int kDirectories = 20;
 constexpr int kKeptFiles = 200;
 constexpr int kRounds = 3;
 const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 std::string TempDirectory() {
     char temp[MAX_PATH];
@@ -100,11 +90,11 @@ void RemoveLeftovers(const Installation& installation) {
 
 double TimeUninstall(int count) {
     Installation installation = MakeInstallation(count);
-    double start = Now();
+    double start = bench::Now();
     DeleteRecordFiles(installation.record.c_str(), "C:\\IDAPI");
     FUninstall(installation.record.c_str(), 0);
     RemoveRecordDirs(installation.record.c_str());
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     if (GetFileAttributesA(installation.root.c_str()) != INVALID_FILE_ATTRIBUTES) {
         std::printf("  (the installation was not removed whole)\n");
     }
@@ -114,10 +104,10 @@ double TimeUninstall(int count) {
 
 double TimeBare(int count) {
     Installation installation = MakeInstallation(count);
-    double start = Now();
+    double start = bench::Now();
     for (const std::string& file : installation.files) DeleteFileA(file.c_str());
     for (const std::string& directory : installation.directories) RemoveDirectoryA(directory.c_str());
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     RemoveLeftovers(installation);
     return elapsed;
 }
@@ -147,9 +137,9 @@ std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
 double TimeSharedPass(int count) {
     std::vector<std::string> names;
     std::string record = MakeSharedRecord(count, &names);
-    double start = Now();
+    double start = bench::Now();
     ReleaseRecordSharedFiles(record.c_str());
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     DeleteFileA(record.c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
     return elapsed;
@@ -158,7 +148,7 @@ double TimeSharedPass(int count) {
 double TimeSharedBare(int count) {
     std::vector<std::string> names;
     std::string record = MakeSharedRecord(count, &names);
-    double start = Now();
+    double start = bench::Now();
     HKEY key = nullptr;
     RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key);
     for (const std::string& name : names) {
@@ -166,7 +156,7 @@ double TimeSharedBare(int count) {
         RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), sizeof two);
     }
     RegCloseKey(key);
-    double elapsed = Now() - start;
+    double elapsed = bench::Now() - start;
     DeleteFileA(record.c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
     return elapsed;
