@@ -28,6 +28,7 @@
 #include "sysfiles/bde_location.h"
 #include "sysfiles/dist_ini_merge.h"
 #include "sysfiles/fonts.h"
+#include "sysfiles/wait_dialog.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void RunBDELocationDialog() {
 void CopySetupFiles() {
     WriteSetupLogBlank();
     LogSetupMessage(MSG_STARTING_FILE_COPY);
-    // The "Please Wait" backup of old files joins here with its subsystem.
+    ShowWaitDialog(MSG_BACKING_UP_OLD_FILES);  // the result does not matter
     ProSetPos(1, 175);
     BuildBillboardList(BillboardModuleName());
     SetSizeCheckMode(kSizeCheckOff);
@@ -174,7 +175,7 @@ void CopySetupFiles() {
     OpenSetupLog(LogPath(), kLogAppend);
 
     HCURSOR cursor = HShowWaitCursor();
-    // The print engine join joins here with its subsystem.
+    if (SpecialKeyState("RVW")) ShowJoinDialog(SystemDirectory(), "rvpedll", "rvpe32.dll");
     CheckedRestoreCursor(cursor);
     LogSetupMessage(MSG_FILE_COPY_COMPLETE);
 }

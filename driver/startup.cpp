@@ -157,7 +157,7 @@ void RunInstallationMode() {
         UpdateIniFiles(NetworkDirectory());
         RunAutoexecPhase();
         RunFontPhase();
-        // The program group joins here as it lands.
+        CreateProgramGroup();
         ShowODBCNotice();
         SetCompletionFlag();
     }

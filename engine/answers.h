@@ -57,7 +57,7 @@
 //   dialog|<id>|shown          dialog|<id>|reactivated
 //   dialog|<id>|unanswered     dialog|<id>|closed
 //   action|<id>|<action>[|not found|skipped]
-//   billboard|<id>|shown       billboard|<id>|closed
+//   billboard|<id>|shown|<duration>   billboard|<id>|closed
 // A modal dialog not shown through DoModalDialog has the id 0.
 //
 // Boxes shown with MessageBoxA directly are seen by a hook on the setup

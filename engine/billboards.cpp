@@ -93,7 +93,8 @@ void ShowForProgress(unsigned long long done, unsigned long long total) {
                                               dialog_host::Kind::kBillboard);
     g_shownIndex = g_shown ? due : -1;
     if (g_shown && answers::Tracing()) {
-        answers::Trace("billboard|" + std::to_string(billboard.templateId) + "|shown");
+        answers::Trace("billboard|" + std::to_string(billboard.templateId) + "|shown|" +
+                       std::to_string(billboard.duration));
     }
 }
 
@@ -105,6 +106,8 @@ void Close() {
     g_shown = nullptr;
     g_shownIndex = -1;
 }
+
+HWND ShownWindow() { return dialog_host::DialogWindow(g_shown); }
 
 int ShownTemplate() {
     if (!dialog_host::DialogWindow(g_shown)) return 0;

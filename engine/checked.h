@@ -26,6 +26,7 @@ int CheckedCopyFilesInCopyList();
 BOOL CheckedCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag);
 int CheckedRemoveFile(LPCSTR path, int mode);
 BOOL CheckedKillNDialogs(unsigned count);
+BOOL CheckedStoreUninstallData(LPCSTR recordPath);
 LPSTR CheckedGetEnvVariableValue(LPCSTR name, LPSTR buffer, int size);
 LPSTR CheckedGetVersionOfFile(LPCSTR path, LPSTR buffer, int size);
 LPSTR CheckedFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size);

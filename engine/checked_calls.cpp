@@ -55,6 +55,12 @@ LPSTR CheckedGetInfSectionKeyField(LPCSTR section, LPCSTR key, LPSTR buffer, int
     return buffer;
 }
 
+BOOL CheckedStoreUninstallData(LPCSTR recordPath) {
+    BOOL result = FStoreUninstallData(recordPath);
+    if (!result) Fail();
+    return result;
+}
+
 BOOL CheckedMakeListInfSectionField(LPCSTR list, LPCSTR section) {
     BOOL result = FMakeListInfSectionField(list, section, kInfFileField);
     if (!result) Fail();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/engine.h"
@@ -49,9 +50,10 @@ struct CopyListData {
     std::vector<QueuedLines> queued;
     std::vector<DirectoryPair> directories;
     std::unordered_map<std::string, uint32_t> directoryNumbers;  // by source, '\0', target
-    int gaugeX = 0;
-    int gaugeY = 0;
-    int sizeCheckMode = 0;
+    // The upper-cased target paths of the files, made when first asked for
+    // and forgotten when the list changes.
+    std::unordered_set<std::string> targets;
+    bool targetsKnown = false;
 };
 
 CopyListData& CopyList() {
@@ -59,11 +61,13 @@ CopyListData& CopyList() {
     return data;
 }
 
-void SilentBegin(DWORDLONG) {}
-bool SilentStep(LPCSTR, DWORDLONG) { return true; }
+std::string Folded(std::string text) {
+    if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
 
 CopyProgressHooks& Progress() {
-    static CopyProgressHooks hooks = {SilentBegin, SilentStep};
+    static CopyProgressHooks hooks = copy_gauge::Hooks();
     return hooks;
 }
 
@@ -91,6 +95,7 @@ void Queue(const std::shared_ptr<const InfFile>& inf, int section, const InfLine
         list.directoryNumbers.emplace(key, directories);
     }
     list.queued.push_back({static_cast<uint32_t>(list.infs.size() - 1), section, line, directories});
+    list.targetsKnown = false;
 }
 
 // The files of the list, in the order they were added.
@@ -113,15 +118,41 @@ std::vector<CopyEntry> QueuedFiles() {
     return entries;
 }
 
-// The file's size; 0 when it cannot be found.
-DWORDLONG FileBytes(const std::string& path) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA(path.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    FindClose(search);
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
-    return (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
+// The sizes of the files of source directories, each directory read once
+// (one enumeration rather than one search per file).
+class SourceSizes {
+public:
+    DWORDLONG Of(const std::string& directory, const std::string& file) {
+        std::string key = Folded(directory);
+        auto known = directories_.find(key);
+        if (known == directories_.end()) known = directories_.emplace(key, Read(directory)).first;
+        auto size = known->second.find(Folded(file));
+        if (size != known->second.end()) return size->second;
+        // A name with a directory part, or one the listing spells otherwise.
+        return SizeOf(JoinDirectory(directory.c_str(), file));
+    }
+
+private:
+    static std::unordered_map<std::string, DWORDLONG> Read(const std::string& directory) {
+        std::unordered_map<std::string, DWORDLONG> sizes;
+        WIN32_FIND_DATAA data;
+        HANDLE search = FindFirstFileA(JoinDirectory(directory.c_str(), "*").c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) return sizes;
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            sizes[Folded(data.cFileName)] = (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        } while (FindNextFileA(search, &data));
+        FindClose(search);
+        return sizes;
+    }
+    static DWORDLONG SizeOf(const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+        return (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    std::unordered_map<std::string, std::unordered_map<std::string, DWORDLONG>> directories_;
+};
 
 // What the user chose when a file could not be copied.
 int AskAboutFailure(CopyOutcome outcome, const std::string& source, const std::string& target) {
@@ -129,6 +160,22 @@ int AskAboutFailure(CopyOutcome outcome, const std::string& source, const std::s
                            ? "Setup cannot find the file " + source + "."
                            : "Setup cannot copy the file " + source + " to " + target + ".";
     return DoMsgBox(text.c_str(), kErrorCaption, kErrorFlags);
+}
+
+// The copy of one file tells the gauge how far the whole copy is.
+struct FileProgress {
+    const CopyProgressHooks* hooks;
+    LPCSTR file;
+    DWORDLONG doneBefore;
+};
+
+bool ReportBytes(DWORDLONG copied, void* context) {
+    const FileProgress* file = static_cast<const FileProgress*>(context);
+    return !file->hooks->progress || file->hooks->progress(file->file, file->doneBefore + copied);
+}
+
+void Log(const std::string& line) {
+    FWriteToLogFile(line.c_str(), 1);  // a closed log takes nothing
 }
 
 }  // namespace
@@ -140,16 +187,8 @@ void ResetCopyListData() { CopyList() = CopyListData(); }
 }  // namespace engine_internal
 
 void SetCopyProgressHooks(const CopyProgressHooks* hooks) {
-    Progress().begin = hooks && hooks->begin ? hooks->begin : SilentBegin;
-    Progress().step = hooks && hooks->step ? hooks->step : SilentStep;
+    Progress() = hooks ? *hooks : copy_gauge::Hooks();
 }
-
-void GaugePosition(int* x, int* y) {
-    if (x) *x = CopyList().gaugeX;
-    if (y) *y = CopyList().gaugeY;
-}
-
-int SizeCheckMode() { return CopyList().sizeCheckMode; }
 
 void ResetCopyList() {
     CopyListData& list = CopyList();
@@ -157,6 +196,21 @@ void ResetCopyList() {
     list.queued.clear();
     list.directories.clear();
     list.directoryNumbers.clear();
+    list.targets.clear();
+    list.targetsKnown = false;
+}
+
+BOOL FCopyListHasTarget(LPCSTR path) {
+    if (!path || !path[0]) return FALSE;
+    CopyListData& list = CopyList();
+    if (!list.targetsKnown) {
+        list.targets.clear();
+        for (const CopyEntry& entry : QueuedFiles()) {
+            list.targets.insert(Folded(JoinDirectory(entry.targetDirectory.c_str(), entry.file)));
+        }
+        list.targetsKnown = true;
+    }
+    return list.targets.count(Folded(path)) ? TRUE : FALSE;
 }
 
 // Queues field 1 (the file name) of every line of the section. False when
@@ -183,51 +237,67 @@ BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPC
     return TRUE;
 }
 
-void SetSizeCheckMode(int mode) { CopyList().sizeCheckMode = mode; }
-
-void ProSetPos(int x, int y) {
-    CopyList().gaugeX = x;
-    CopyList().gaugeY = y;
-}
-
 // Copies every queued file, in list order, creating missing target
 // directories (recorded for uninstall). An existing target is replaced
 // unless it carries the same or a newer version. A file that is missing or
 // cannot be copied is asked about: Retry tries again, Ignore skips it, Abort
-// (or any other answer) ends the copy as failed.
+// (or any other answer) ends the copy as failed; the choice is logged.
 int GrcCopyFilesInCopyList(HINSTANCE) {
     // A copy of the list: a hook may not change what is being copied.
     std::vector<CopyEntry> entries = QueuedFiles();
     CopyProgressHooks progress = Progress();
 
+    SourceSizes sources;
     std::vector<DWORDLONG> sizes;
+    sizes.reserve(entries.size());
     DWORDLONG total = 0;
     for (const CopyEntry& entry : entries) {
-        sizes.push_back(FileBytes(JoinDirectory(entry.sourceDirectory.c_str(), entry.file)));
+        sizes.push_back(sources.Of(entry.sourceDirectory, entry.file));
         total += sizes.back();
     }
-    progress.begin(total);
+    if (progress.begin) progress.begin(total);
 
-    for (size_t i = 0; i < entries.size(); ++i) {
+    int result = grcOkay;
+    DWORDLONG done = 0;
+    std::unordered_set<std::string> madeDirectories;  // target directories known to exist in this copy
+    for (size_t i = 0; i < entries.size() && result == grcOkay; ++i) {
         const CopyEntry& entry = entries[i];
         std::string source = JoinDirectory(entry.sourceDirectory.c_str(), entry.file);
         std::string target = JoinDirectory(entry.targetDirectory.c_str(), entry.file);
+        FileProgress file = {&progress, entry.file.c_str(), done};
         for (;;) {
             CopyOutcome outcome = CopyOutcome::kFailed;
-            if (entry.targetDirectory.empty() ||
-                engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true)) {
-                outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true);
+            if (entry.targetDirectory.empty() || madeDirectories.count(Folded(entry.targetDirectory)) ||
+                (engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true) &&
+                 madeDirectories.insert(Folded(entry.targetDirectory)).second)) {
+                outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true, ReportBytes,
+                                                                &file);
             } else if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 outcome = CopyOutcome::kSourceMissing;
+            }
+            if (outcome == CopyOutcome::kCancelled) {
+                result = grcUserQuit;
+                break;
             }
             if (outcome == CopyOutcome::kCopied) engine_internal::RecordInstalledFile(target);
             if (outcome == CopyOutcome::kCopied || outcome == CopyOutcome::kKeptExisting) break;
             int choice = AskAboutFailure(outcome, source, target);
-            if (choice == IDRETRY) continue;
-            if (choice == IDIGNORE) break;
-            return grcCopyFailed;
+            if (choice == IDRETRY) {
+                Log("  Retry: " + target);
+                continue;
+            }
+            if (choice == IDIGNORE) {
+                Log("  Ignored, not copied: " + target);
+                break;
+            }
+            Log("  Aborted at: " + target);
+            result = grcCopyFailed;
+            break;
         }
-        if (!progress.step(entry.file.c_str(), sizes[i])) return grcUserQuit;
+        if (result != grcOkay) break;
+        done += sizes[i];
+        if (progress.step && !progress.step(entry.file.c_str(), sizes[i])) result = grcUserQuit;
     }
-    return grcOkay;
+    if (progress.end) progress.end();
+    return result;
 }

@@ -139,7 +139,28 @@ void ProSetPos(int x, int y);
 
 enum { grcOkay = 0, grcUserQuit = 48, grcCopyFailed = 1 };
 // Copies the copy list: 0 done, 48 the user cancelled, else failed.
+// While it copies, the gauge (a dialog over the frame: the file being
+// copied, a bar that follows the bytes, Cancel, which asks "Do you want to
+// stop copying files?" first) and the billboards are shown. Each file is
+// written under a temporary name beside its target, which it replaces only
+// once it is complete, and takes its source's times and attributes; a target
+// that cannot be written or replaced is asked about (Retry, Ignore, Abort).
+// Only files really copied and directories really created are recorded.
 int GrcCopyFilesInCopyList(HINSTANCE instance);
+// True when the copy list holds a file that it copies to this path (the
+// target directory joined with the file name; compared without regard to
+// case).
+BOOL FCopyListHasTarget(LPCSTR path);
+
+// The gauge's template id, as the answer file and the trace name it, and its
+// controls (Cancel is IDCANCEL). The same ids stand in resources/resource.h.
+enum : int {
+    kCopyGaugeTemplate = 1000,
+    kCopyGaugeAction = 1001,
+    kCopyGaugeFile = 1002,
+    kCopyGaugeBar = 1003,
+    kCopyGaugePercent = 1004,
+};
 
 // The mode numbers of the file changes.
 enum : int {

@@ -127,7 +127,8 @@ namespace engine_internal {
 
 void ResetSymbols();        // string symbols and lists
 void ResetInf();            // the open INF
-void ResetCopyListData();   // copy list, gauge position, size check mode
+void ResetCopyListData();   // the copy list
+void ResetGaugePlace();     // gauge position and size check mode
 void ResetUninstallData();  // files, directories, groups and items recorded
 void ResetLogFile();        // closes the setup log when it is open
 
@@ -320,30 +321,51 @@ void Close();
 
 // The template id of the billboard shown; 0 for none.
 int ShownTemplate();
+// The billboard's dialog window; null for none.
+HWND ShownWindow();
 
 }  // namespace billboards
 
 // ===========================================================================
-// Copy progress (copy_list.cpp)
+// Copy progress (copy_list.cpp, copy_gauge.cpp)
 //
-// How the copy of the copy list reports its progress. The gauge installs its
-// own functions; without them the copy runs silently and is never cancelled.
+// How the copy of the copy list reports its progress. By default the gauge
+// reports it; tests install their own functions.
 // ===========================================================================
 
 struct CopyProgressHooks {
     // Once before the first file, with the bytes of all source files.
     void (*begin)(DWORDLONG totalBytes);
-    // After each file (copied, kept or skipped) with its bytes. Returns false
-    // when the user cancelled: the copy then ends with grcUserQuit.
+    // After each file (copied, kept or skipped) with its bytes. Returns
+    // false when the user cancelled: the copy then ends with grcUserQuit.
     bool (*step)(LPCSTR file, DWORDLONG bytes);
+    // While a file is being copied: the file and the bytes of the whole copy
+    // done so far. False cancels as above (the file is left as it was).
+    bool (*progress)(LPCSTR file, DWORDLONG doneBytes);
+    // Once after the last file, or when the copy ends early.
+    void (*end)();
 };
 
-// Installs the hooks (copied); null restores the silent default.
+// Installs the hooks (copied; a null member does nothing and never
+// cancels); null restores the gauge.
 void SetCopyProgressHooks(const CopyProgressHooks* hooks);
 
-// What ProSetPos and SetSizeCheckMode stored, for the gauge.
+// What ProSetPos and SetSizeCheckMode stored (copy_gauge.cpp).
 void GaugePosition(int* x, int* y);
 int SizeCheckMode();
+
+namespace copy_gauge {
+
+// The gauge as progress hooks: a dialog over the frame (none while the frame
+// is not shown) with the file being copied, a bar that follows the bytes and
+// a Cancel button that asks before the copy stops; the billboards of the
+// billboard list beside it, switched as the copy goes on.
+const CopyProgressHooks& Hooks();
+
+// The gauge window while it is open; null otherwise.
+HWND Window();
+
+}  // namespace copy_gauge
 
 // ===========================================================================
 // File changes (file_changes.cpp)
@@ -359,13 +381,27 @@ enum class CopyOutcome {
     kKeptExisting,  // the target was left in place (newer or same version,
                     // or it exists and overwriting was not asked for)
     kSourceMissing,
-    kFailed,
+    kFailed,        // the target is as it was before
+    kCancelled,     // the progress function said stop; the target is as it was
 };
 
-// Copies source to the target file path. An existing target is replaced
-// only when overwrite is set, and never when both files carry a version
-// resource and the target's file version is the same or newer.
-CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite);
+// Told the bytes of the file copied so far; false stops the copy.
+using CopyBytesFunction = bool (*)(DWORDLONG copied, void* context);
+
+// Copies source to the target file path: written under a temporary name
+// beside the target, which the complete copy then replaces (so a failed
+// write never leaves a half-written target); the copy takes the source's
+// times and attributes. An existing target is replaced only when overwrite
+// is set, never when it is read-only, and never when both files carry a
+// version resource and the target's file version is the same or newer.
+// progress, when given, is told how far the copy is now and then.
+CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite,
+                                 CopyBytesFunction progress = nullptr, void* context = nullptr);
+
+// Tests only: the first write of the engine's copies that goes beyond this
+// many bytes in all fails as on a full disk; later writes succeed again (the
+// space was freed). A negative count ends the injection.
+void FailCopyWritesAfterForTests(long long bytes);
 
 // Creates the directory and its missing parents; with record set every
 // directory really created is recorded for uninstall, parents first.
@@ -375,9 +411,11 @@ bool CreateDirectoryTree(LPCSTR path, bool record);
 }  // namespace engine_internal
 
 // ===========================================================================
-// Program groups (program_groups.cpp)
+// Start-menu folder (start_menu_folder.cpp)
 //
 // Where program groups live: folders in the Start menu's Programs folder.
+// The program groups make their folders and shortcuts there; the uninstall
+// data removes them again.
 // ===========================================================================
 
 namespace engine_internal {

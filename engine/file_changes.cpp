@@ -97,11 +97,87 @@ bool SameContents(LPCSTR first, LPCSTR second) {
     return same;
 }
 
+const DWORD kCopyBlockSize = 1 << 20;
+long long g_writeBudget = -1;  // tests: bytes that may still be written; -1 for no limit
+
+// Writes the block; the write that goes beyond an injected limit fails.
+bool WriteBlock(HANDLE file, const char* data, DWORD size) {
+    if (g_writeBudget >= 0) {
+        if (g_writeBudget < static_cast<long long>(size)) {
+            g_writeBudget = -1;
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        g_writeBudget -= size;
+    }
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+const int kTemporaryNameTries = 1000;
+
+// Creates the file for the copy in the target's directory, under a name
+// that no file has (made exclusively, so no other copy takes it), with the
+// source's attributes but read-only, which the finished copy gets last.
+HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::string* temporary) {
+    static unsigned counter = GetTickCount() & 0xffff;
+    std::string directory = ParentOf(target);
+    if (directory.empty()) directory = ".";
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        char name[24];
+        wsprintfA(name, "~sc%04x.tmp", ++counter & 0xffff);
+        *temporary = JoinDirectory(directory.c_str(), name);
+        if (temporary->size() >= MAX_PATH) return INVALID_HANDLE_VALUE;
+        HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  (attributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Copies the bytes of source into the temporary file, then gives it the
+// source's times. False on any failed read or write, or when stopped.
+engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, engine_internal::CopyBytesFunction progress,
+                                       void* context) {
+    static std::vector<char> block(kCopyBlockSize);
+    DWORDLONG copied = 0;
+    engine_internal::CopyOutcome outcome = engine_internal::CopyOutcome::kCopied;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, block.data(), kCopyBlockSize, &got, nullptr)) {
+            outcome = engine_internal::CopyOutcome::kFailed;
+            break;
+        }
+        if (got == 0) break;
+        if (!WriteBlock(to, block.data(), got)) {
+            outcome = engine_internal::CopyOutcome::kFailed;
+            break;
+        }
+        copied += got;
+        if (progress && !progress(copied, context)) {
+            outcome = engine_internal::CopyOutcome::kCancelled;
+            break;
+        }
+    }
+    FILETIME created, accessed, written;
+    if (outcome == engine_internal::CopyOutcome::kCopied && GetFileTime(from, &created, &accessed, &written)) {
+        SetFileTime(to, &created, &accessed, &written);
+    }
+    if (!CloseHandle(to) && outcome == engine_internal::CopyOutcome::kCopied) outcome = engine_internal::CopyOutcome::kFailed;
+    return outcome;
+}
+
 }  // namespace
 
 namespace engine_internal {
 
-CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
+void FailCopyWritesAfterForTests(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
+
+CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, CopyBytesFunction progress,
+                                 void* context) {
     ForgetFreeSpace();
     DWORD sourceAttributes = engine_internal::PathAttributes(source);
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -122,8 +198,31 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite) {
             return CopyOutcome::kKeptExisting;
         }
         if (SameContents(source, target)) return CopyOutcome::kKeptExisting;
+        // A read-only file is not replaced (as Windows refuses to); the
+        // user is asked about it.
+        if (targetAttributes & FILE_ATTRIBUTE_READONLY) return CopyOutcome::kFailed;
     }
-    return CopyFileA(source, target, FALSE) ? CopyOutcome::kCopied : CopyOutcome::kFailed;
+    HANDLE from = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (from == INVALID_HANDLE_VALUE) return CopyOutcome::kFailed;
+    std::string temporary;
+    HANDLE to = CreateTemporaryBeside(target, sourceAttributes, &temporary);
+    if (to == INVALID_HANDLE_VALUE) {
+        CloseHandle(from);
+        return CopyOutcome::kFailed;
+    }
+    CopyOutcome outcome = CopyBytes(from, to, progress, context);
+    CloseHandle(from);
+    if (outcome == CopyOutcome::kCopied &&
+        !MoveFileExA(temporary.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+        outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
+    }
+    if (outcome != CopyOutcome::kCopied) {
+        DeleteFileA(temporary.c_str());
+        return outcome;
+    }
+    if (sourceAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(target, sourceAttributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY));
+    return CopyOutcome::kCopied;
 }
 
 bool CreateDirectoryTree(LPCSTR path, bool record) {

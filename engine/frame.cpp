@@ -81,4 +81,3 @@ void TerminateFrame() {
     frame::SetWaitDepth(0);
 }
 
-void TerminateInstall() { ResetEngineData(); }

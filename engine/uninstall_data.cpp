@@ -9,6 +9,7 @@
 //   [Progman Items]   group name, a comma, the item's title
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/engine_private.h"
@@ -23,24 +24,35 @@ const char kGroupsSection[] = "Progman Groups";
 const char kItemsSection[] = "Progman Items";
 
 
+// The form entries compare in: upper-cased as Windows compares names.
+std::string Folded(const std::string& text) {
+    std::string folded = text;
+    if (!folded.empty()) CharUpperBuffA(&folded[0], static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
+// One kind of entry: the entries in recording order, and a hashed set of
+// their upper-cased forms so that recording stays constant time per entry.
+struct EntryList {
+    std::vector<std::string> entries;
+    std::unordered_set<std::string> known;
+
+    void Add(const std::string& entry) {
+        if (entry.empty()) return;
+        if (known.insert(Folded(entry)).second) entries.push_back(entry);
+    }
+};
+
 struct UninstallData {
-    std::vector<std::string> files;
-    std::vector<std::string> directories;
-    std::vector<std::string> groups;
-    std::vector<std::string> items;
+    EntryList files;
+    EntryList directories;
+    EntryList groups;
+    EntryList items;
 };
 
 UninstallData& Data() {
     static UninstallData data;
     return data;
-}
-
-void AddOnce(std::vector<std::string>* entries, const std::string& entry) {
-    if (entry.empty()) return;
-    for (const std::string& known : *entries) {
-        if (lstrcmpiA(known.c_str(), entry.c_str()) == 0) return;
-    }
-    entries->push_back(entry);
 }
 
 std::string NumberKey(int number) {
@@ -97,25 +109,66 @@ std::vector<std::string> ReadEntries(LPCSTR record, LPCSTR section, bool stopAtE
     return entries;
 }
 
-// Appends the entries that the section does not hold yet, numbered after
-// the last one it holds.
-bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>& entries) {
-    std::vector<std::string> stored = ReadEntries(record, section, true);
-    int next = static_cast<int>(stored.size());
-    for (const std::string& entry : entries) {
-        bool present = false;
-        for (const std::string& known : stored) {
-            if (lstrcmpiA(known.c_str(), entry.c_str()) == 0) {
-                present = true;
-                break;
-            }
+// The whole section as the profile holds it: "key=value" lines in order.
+std::vector<std::string> ReadSectionLines(LPCSTR record, LPCSTR section) {
+    std::vector<char> buffer(16384);
+    for (;;) {
+        DWORD got = GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), record);
+        if (got + 2 < buffer.size()) {
+            std::vector<std::string> lines;
+            for (const char* p = buffer.data(); *p; p += lstrlenA(p) + 1) lines.push_back(p);
+            return lines;
         }
-        if (present) continue;
-        if (!WritePrivateProfileStringA(section, NumberKey(next).c_str(), entry.c_str(), record)) return false;
-        stored.push_back(entry);
-        ++next;
+        buffer.resize(buffer.size() * 2);
     }
-    return true;
+}
+
+// Appends the entries that the section does not hold yet, numbered from its
+// first unused number (the first missing or empty one), and writes the
+// section back in one call. Lines that are not ours stay as they were.
+bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>& entries) {
+    std::vector<std::string> lines = ReadSectionLines(record, section);
+    std::unordered_map<std::string, size_t> lineOfKey;  // key -> index in lines
+    std::unordered_map<std::string, std::string> valueOfKey;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        size_t equals = lines[i].find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = lines[i].substr(0, equals);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+        if (lineOfKey.count(key)) continue;  // the profile reads the first one
+        lineOfKey[key] = i;
+        std::string value = lines[i].substr(equals + 1);
+        size_t first = value.find_first_not_of(" \t");
+        valueOfKey[key] = first == std::string::npos ? "" : value.substr(first);
+    }
+    std::unordered_set<std::string> stored;
+    int next = 0;
+    for (;; ++next) {
+        auto found = valueOfKey.find(NumberKey(next));
+        if (found == valueOfKey.end() || found->second.empty()) break;
+        stored.insert(Folded(found->second));
+    }
+    bool changed = false;
+    for (const std::string& entry : entries) {
+        if (!stored.insert(Folded(entry)).second) continue;
+        std::string key = NumberKey(next++);
+        std::string line = key + "=" + entry;
+        auto existing = lineOfKey.find(key);
+        if (existing != lineOfKey.end()) {
+            lines[existing->second] = line;
+        } else {
+            lines.push_back(line);
+        }
+        changed = true;
+    }
+    if (!changed) return true;
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\0';
+    }
+    text += '\0';
+    return WritePrivateProfileSectionA(section, text.c_str(), record) != FALSE;
 }
 
 std::string InProgramsFolder(const std::string& programs, const std::string& name) {
@@ -130,30 +183,35 @@ void RecordInstalledFile(const std::string& path) {
     char full[MAX_PATH];
     LPSTR namePart = nullptr;
     DWORD got = GetFullPathNameA(path.c_str(), sizeof full, full, &namePart);
-    AddOnce(&Data().files, got > 0 && got < sizeof full ? std::string(full) : path);
+    Data().files.Add(got > 0 && got < sizeof full ? std::string(full) : path);
 }
-void RecordCreatedDirectory(const std::string& path) { AddOnce(&Data().directories, path); }
-void RecordCreatedGroup(const std::string& name) { AddOnce(&Data().groups, name); }
-void RecordCreatedItem(const std::string& group, const std::string& title) {
-    AddOnce(&Data().items, group + "," + title);
-}
+void RecordCreatedDirectory(const std::string& path) { Data().directories.Add(path); }
+void RecordCreatedGroup(const std::string& name) { Data().groups.Add(name); }
+void RecordCreatedItem(const std::string& group, const std::string& title) { Data().items.Add(group + "," + title); }
 
-const std::vector<std::string>& RecordedFiles() { return Data().files; }
-const std::vector<std::string>& RecordedDirectories() { return Data().directories; }
-const std::vector<std::string>& RecordedGroups() { return Data().groups; }
-const std::vector<std::string>& RecordedItems() { return Data().items; }
+const std::vector<std::string>& RecordedFiles() { return Data().files.entries; }
+const std::vector<std::string>& RecordedDirectories() { return Data().directories.entries; }
+const std::vector<std::string>& RecordedGroups() { return Data().groups.entries; }
+const std::vector<std::string>& RecordedItems() { return Data().items.entries; }
 
 void ResetUninstallData() { Data() = UninstallData(); }
 
 }  // namespace engine_internal
 
+// Files recorded as copied that are gone again by now (pieces joined into
+// one file, say) are not listed: the record names only what is there.
 BOOL FStoreUninstallData(LPCSTR recordPath) {
     if (!recordPath || !recordPath[0]) return FALSE;
     const UninstallData& data = Data();
-    bool ok = StoreSection(recordPath, kFilesSection, data.files) &&
-              StoreSection(recordPath, kDirsSection, data.directories) &&
-              StoreSection(recordPath, kGroupsSection, data.groups) &&
-              StoreSection(recordPath, kItemsSection, data.items);
+    std::vector<std::string> files;
+    files.reserve(data.files.entries.size());
+    for (const std::string& file : data.files.entries) {
+        if (engine_internal::IsFilePath(file)) files.push_back(file);
+    }
+    bool ok = StoreSection(recordPath, kFilesSection, files) &&
+              StoreSection(recordPath, kDirsSection, data.directories.entries) &&
+              StoreSection(recordPath, kGroupsSection, data.groups.entries) &&
+              StoreSection(recordPath, kItemsSection, data.items.entries);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath);  // flush the profile cache
     return ok;
 }

@@ -5,7 +5,9 @@
                    --wine-dir DIR [--built PLACE:PATH]...
 
 OUT/RAVELIN is the network directory and OUT/RAVELIN/STNSETUP the setup
-directory. The programs and libraries come from the build (--built, with the
+directory; OUT/WORKSTATION/system holds the files of place "workstation",
+which the demo puts into the workstation's system directory before it
+installs. The programs and libraries come from the build (--built, with the
 place column of standins.txt), the other files from layout.txt, and
 STNFILES.INF is rendered last from its template with the real file sizes.
 The new layout is made beside the old one and then takes its place, so a
@@ -38,6 +40,8 @@ def table(path):
 
 
 def place_dir(root, place):
+    if place == "workstation":
+        return [os.path.join(root + ".workstation", "system")]
     if place == "network":
         return [root]
     if place in ("setup", "pieces"):
@@ -129,17 +133,20 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, SETUP_DIR))
 
-    places = {}
+    workstation = os.path.join(os.path.dirname(out), "WORKSTATION")
+    shutil.rmtree(work + ".workstation", ignore_errors=True)
+    os.makedirs(os.path.join(work + ".workstation", "system"))
+
+    places = set()
     for number, fields in table(os.path.join(args.source, "standins.txt")):
         if len(fields) < 4:
             fail("standins.txt:%d: expected file, kind, version, place" % number)
-        places[fields[0].lower()] = fields[3]
+        places.add((fields[0].lower(), fields[3]))
     for built in args.built:
-        path = built
+        place, _, path = built.partition(":")
         name = os.path.basename(path)
-        place = places.get(name.lower())
-        if place is None:
-            fail("%s is not listed in standins.txt" % name)
+        if (name.lower(), place) not in places:
+            fail("%s (%s) is not listed in standins.txt" % (name, place))
         for directory in place_dir(work, place):
             if place == "pieces":
                 split_pieces(path, directory)
@@ -179,6 +186,8 @@ def main():
 
     shutil.rmtree(out, ignore_errors=True)
     os.rename(work, out)
+    shutil.rmtree(workstation, ignore_errors=True)
+    os.rename(work + ".workstation", workstation)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 # the sample server installation, makes a fresh Wine workstation, installs it
 # from the server unattended (every dialog and question answered by an answer
 # file) and shows what the run did: the boxes and dialogs, the setup log, the
-# files added or changed on drive C: and the registry values it wrote.
+# files added or changed on drive C: and the registry values it wrote; it
+# ends with the install record, the uninstall entry, the shared-file usage
+# counts and the program group's links.
 #
 #   tools/demo.sh [--version win95|nt40|winxp|...] [--uninstall]
 #
@@ -65,6 +67,9 @@ printf '@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n' >"$drive_c/AUTOE
 # A previous installation's distribution INI: the merge carries it into the
 # fresh rvwd32.ini.
 cp "$drive_c/RAVELIN/STNSETUP/rvwd32.old" "$drive_c/windows/rvwd32.old"
+# An older installation's libraries (moved aside by the setup) and another
+# product's library that matches a backup pattern (left alone).
+cp "$build/sample-server/WORKSTATION/system/"* "$drive_c/windows/system32/"
 mkdir -p "$demo_dir"
 cat >"$demo_dir/answers.ini" <<'EOF'
 [Answers]
@@ -203,6 +208,70 @@ done | indent
 record=$drive_c/windows/Ravelin/rvwunins.tal
 section "Install record (C:\\windows\\Ravelin\\rvwunins.tal)"
 if [ -f "$record" ]; then tr -d '\r' <"$record" | indent; else echo "  (no install record)"; fi
+
+section "Uninstall entry (HKLM\\...\\CurrentVersion\\Uninstall\\RavelinZozuver)"
+{ run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\RavelinZozuver' 2>/dev/null \
+    || echo "(no uninstall entry)"; } | tr -d '\r' | sed '/^$/d' | indent
+
+section "Shared-file usage counts (HKLM\\...\\CurrentVersion\\SharedDLLs)"
+{ run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' 2>/dev/null \
+    || echo "(no usage counts)"; } | tr -d '\r' | sed '/^$/d' | indent
+
+section "Old files moved aside (C:\\windows\\Ravelin)"
+{ (cd "$drive_c/windows/Ravelin" 2>/dev/null && ls -1 | grep -i '\.ol[d0-9]$') || echo "(none)"; } | indent
+echo "  another product's dxvista.dll in the system directory: $( [ -f "$drive_c/windows/system32/dxvista.dll" ] && echo kept || echo gone)"
+
+section "Program group (the Start menu's Programs folder)"
+programs=$({ run reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' \
+             /v Programs 2>/dev/null || true; } | tr -d '\r' | sed -n 's/^ *Programs *REG_[A-Z_]* *//p')
+programs_unix=$drive_c/${programs#*:\\}
+programs_unix=${programs_unix//\\//}
+python3 - "$programs_unix" <<'EOF'
+import os, struct, sys
+root = sys.argv[1]
+def target(path):
+    # A shell link: the LinkInfo's local base path, then the arguments.
+    data = open(path, "rb").read()
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    at = 0x4C
+    if flags & 0x01:
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    program = ""
+    if flags & 0x02:
+        size, _, _, _, base = struct.unpack_from("<IIIII", data, at)
+        program = data[at + base:data.index(b"\0", at + base)].decode("latin-1")
+        at += size
+    unicode = flags & 0x80
+    arguments = ""
+    for bit in (0x04, 0x08, 0x10, 0x20, 0x40):  # name, relative path, working dir, arguments, icon
+        if not flags & bit:
+            continue
+        count = struct.unpack_from("<H", data, at)[0]
+        at += 2
+        width = 2 if unicode else 1
+        text = data[at:at + count * width].decode("utf-16-le" if unicode else "latin-1")
+        at += count * width
+        if bit == 0x20:
+            arguments = text
+    return (program + " " + arguments).strip()
+found = False
+for group in sorted(os.listdir(root)) if os.path.isdir(root) else []:
+    folder = os.path.join(root, group)
+    if group.lower() not in ("ravelin zozuver", "applications") or not os.path.isdir(folder):
+        continue
+    links = sorted(n for n in os.listdir(folder) if n.lower().endswith(".lnk"))
+    if not links:
+        continue
+    found = True
+    print("  %s\\" % group)
+    for name in links:
+        try:
+            print("    %-40s -> %s" % (name, target(os.path.join(folder, name))))
+        except Exception:
+            print("    %s" % name)
+if not found:
+    print("  (no group)")
+EOF
 
 if [ "$uninstall" = 1 ]; then
   section "Uninstall (the Uninstall entry's command)"

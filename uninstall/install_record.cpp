@@ -1,18 +1,100 @@
-// The exit step: log closed, install record written, log copy kept.
+// The exit step and the install record: the engine's uninstall data, the
+// installation settings, the special sections' states and the shared files
+// whose usage counts this run raised.
 #include "uninstall/install_record.h"
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "product/messages.h"
+#include "product/settings.h"
 #include "product/state.h"
 #include "engine/checked.h"
 #include "engine/error_handler.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "engine/registry.h"
 #include "engine/text.h"
 #include "resources/resource.h"
+#include "selection/destinations.h"
+#include "selection/section_tree.h"
+#include "selection/special_keys.h"
 
 namespace {
 
+const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kInfoSection[] = "Info";
+const char kSectionInstalledSection[] = "SectionInstalled";
+const char kUsageCountSection[] = "UsageCount";
+const char kFilesSection[] = "Files";
+const char kLastKey[] = "Last";
+const char kListSymbol[] = "TMP";
+const char kPrintEngineFirstPiece[] = "rvpedll.00";
+const char kPrintEngineStem[] = "rvpedll";
+const char kPrintEngineLibrary[] = "rvpe32.dll";
+const int kValueSize = 261;
+
+// In the order they are written.
+const char* const kSpecialKeys[] = {"BCFONTS",  "BDE",      "Btrieve", "RVW",      "RVWHELP",  "OCX",
+                                    "ODBC",     "OLE2",     "PGEditor", "Programs", "Truegrid", "STNSETUP"};
+
 bool g_exitStepDone = false;
+
+// A record value that cannot be written ends setup as a system error: a
+// record that silently lacks entries would make the uninstall leave things
+// behind.
+void WriteValue(LPCSTR record, LPCSTR section, LPCSTR key, LPCSTR value) {
+    if (!WritePrivateProfileStringA(section, key, value, record)) ErrorHandler(kErrorSystem);
+}
+
+void WriteSymbolValue(LPCSTR record, LPCSTR key, LPCSTR symbol) {
+    char value[kValueSize];
+    CheckedGetSymbolValue(symbol, value, sizeof value);
+    WriteValue(record, kInfoSection, key, value);
+}
+
+// The name part of a path and that name without its extension.
+LPCSTR NamePart(LPCSTR path) {
+    LPCSTR name = path;
+    for (LPCSTR p = path; *p; p = CharNextA(p)) {
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    }
+    return name;
+}
+
+bool StemIs(LPCSTR path, LPCSTR stem) {
+    char name[kValueSize];
+    CopyBounded(name, sizeof name, NamePart(path));
+    char* dot = nullptr;
+    for (char* p = name; *p; p = CharNextA(p)) {
+        if (*p == '.') dot = p;
+    }
+    if (dot) *dot = '\0';
+    return lstrcmpA(name, stem) == 0;
+}
+
+// Adds the log copy under the first unused number of Files (the section
+// read once: a record of many files is not asked key by key).
+void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
+    std::vector<char> section(32768);
+    while (GetPrivateProfileSectionA(kFilesSection, section.data(), static_cast<DWORD>(section.size()), record) + 2 >=
+           section.size()) {
+        section.resize(section.size() * 2);
+    }
+    std::unordered_set<std::string> used;
+    for (const char* line = section.data(); *line; line += lstrlenA(line) + 1) {
+        const char* equals = line;
+        while (*equals && *equals != '=') ++equals;
+        if (*equals != '=' || !equals[1]) continue;  // an empty value leaves its number unused
+        used.insert(std::string(line, equals - line));
+    }
+    int number = 0;
+    while (used.count(std::to_string(number))) ++number;
+    char key[16];
+    wsprintfA(key, "%i", number);
+    WriteValue(record, kFilesSection, key, logCopy);
+}
 
 }  // namespace
 
@@ -38,21 +120,110 @@ void FinishInstallRecord() {
         WriteSetupLog(SetupMessage(MSG_CLOSING_LOG));
         if (SetupLogOpen()) CloseSetupLog();
 
-        char target[MAX_PATH + 1];
-        // The record's TargetDir; the network directory itself stays as the
-        // driver set it.
-        RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
-
-        // The install record is written here, before the log copy, once
-        // the copy phase was passed: a failure of the log copy must not cost
-        // it. The record writer then also lists the log copy under "Files".
+        // The record comes before the log copy: a failure of the log copy
+        // must not cost it.
+        char record[MAX_PATH + 16];
+        InstallRecordPath(record, sizeof record);
+        bool recorded = false;
+        if (CopyPassedFlag()) {
+            WriteInstallRecord(record);
+            recorded = true;
+        }
 
         if (IsExistingFile(LogPath(), kFileExists)) {
             char logCopy[kDirectoryFileBufferSize];
             CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
             CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
             CheckedRemoveFile(LogPath(), kRemoveFilePlain);
+            if (recorded) {
+                ListLogCopy(record, logCopy);
+                WritePrivateProfileStringA(nullptr, nullptr, nullptr, record);  // flush the profile cache
+            }
         }
     }
     ExitSetup();
+}
+
+int WriteInstallRecord(LPCSTR recordPath) {
+    CheckedStoreUninstallData(recordPath);
+
+    // The network directory itself stays as the driver set it.
+    char target[MAX_PATH + 1];
+    RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
+    WriteValue(recordPath, kInfoSection, "TargetDir", target);
+    WriteValue(recordPath, kInfoSection, "NetworkInstall", SettingNetworkInstall() ? "1" : "0");
+    WriteSymbolValue(recordPath, "SrcDir", "STF_SRCDIR");
+    WriteSymbolValue(recordPath, "IDAPIDir", "BDEPROGDIR");
+    WriteSymbolValue(recordPath, "IDAPIConfigDir", "BDECONFDIR");
+
+    for (LPCSTR key : kSpecialKeys) {
+        WriteValue(recordPath, kSectionInstalledSection, key, SpecialKeyState(key) ? "1" : "0");
+    }
+
+    CountSharedFilesInTree(recordPath, SectionTreeRoot());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath);  // flush the profile cache
+    return 1;
+}
+
+void CountSharedFilesInTree(LPCSTR recordPath, const SectionNode* node) {
+    if (!node || node->state == BST_UNCHECKED) return;
+    for (const SectionNode* child = node->firstChild; child; child = child->nextSibling) {
+        if (child->state != BST_UNCHECKED) CountSharedFilesInTree(recordPath, child);
+    }
+    if (!node->sectionActive || !IsWorkstationClass(node->name)) return;
+
+    char section[kSectionPathSize];
+    GetSectionPath(node, section, sizeof section);
+    char target[kValueSize];
+    CbGetSymbolValue("TARGETDIR", target, sizeof target);
+    LPCSTR destination = GetDestinationDir(node, target);
+    if (!destination) return;
+    char directory[kValueSize];
+    CopyBounded(directory, sizeof directory, destination);
+    CountSharedFilesOfSection(recordPath, section, directory);
+}
+
+void CountSharedFilesOfSection(LPCSTR recordPath, LPCSTR sectionPath, LPCSTR destinationDirectory) {
+    CheckedMakeListInfSectionField(kListSymbol, sectionPath);
+    unsigned length = UsGetListLength(kListSymbol);
+
+    if (!RegKeyExists(HKEY_LOCAL_MACHINE, kSharedDllsKey)) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kSharedDllsKey);
+
+    int entry = static_cast<int>(GetPrivateProfileIntA(kUsageCountSection, kLastKey, -1, recordPath)) + 1;
+    bool wrote = false;
+    for (unsigned index = 1; index <= length; ++index) {
+        char item[kValueSize];
+        CheckedGetListItem(kListSymbol, index, item, sizeof item);
+        LPCSTR file = item;
+        if (lstrcmpA(item, kPrintEngineFirstPiece) == 0) {
+            file = kPrintEngineLibrary;
+        } else if (StemIs(item, kPrintEngineStem)) {
+            continue;
+        }
+        char path[kValueSize];
+        if (!FormatBounded(path, sizeof path, "%s%s", destinationDirectory, file)) {
+            ShowBufferOverflowBox();
+            ErrorHandler(kErrorSystem);
+        }
+
+        DWORD count = 0;
+        DWORD type = 0;
+        if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count) != 0) {
+            count = 0;
+            CreateRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, REG_DWORD, &count, sizeof count);
+        }
+        ++count;
+        SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, REG_DWORD, &count, sizeof count);
+
+        char key[16];
+        wsprintfA(key, "%i", entry);
+        WriteValue(recordPath, kUsageCountSection, key, path);
+        ++entry;
+        wrote = true;
+    }
+    if (wrote) {
+        char last[16];
+        wsprintfA(last, "%i", entry - 1);
+        WriteValue(recordPath, kUsageCountSection, kLastKey, last);
+    }
 }

@@ -100,7 +100,7 @@ TEST_F(Billboards, ShowsTheDueBillboardOnTheFrameAndSwitches) {
     billboards::Close();
     EXPECT_EQ(billboards::ShownTemplate(), 0);
     EXPECT_EQ(GetWindow(HwndFrame(), GW_CHILD), nullptr);
-    std::vector<std::string> trace = {"billboard|7011|shown", "billboard|7011|closed", "billboard|7012|shown",
+    std::vector<std::string> trace = {"billboard|7011|shown|1", "billboard|7011|closed", "billboard|7012|shown|1",
                                       "billboard|7012|closed"};
     EXPECT_EQ(answers::TraceLines(), trace);
 }

@@ -117,7 +117,7 @@ void CopyListCancelled() {
     ResetCopyList();
     FAddSectionKeyFileToCopyList("Files", "short", Files().directory.c_str(),
                                  (Files().directory + "target\\").c_str());
-    CopyProgressHooks cancel = {nullptr, CancelAtOnce};
+    CopyProgressHooks cancel = {nullptr, CancelAtOnce, nullptr, nullptr};
     SetCopyProgressHooks(&cancel);
     try {
         CheckedCopyFilesInCopyList();

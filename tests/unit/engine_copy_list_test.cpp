@@ -203,7 +203,8 @@ TEST_F(CopyListTest, ProgressSeesEveryFileAndCanCancel) {
                                    g_progress.files.push_back(file);
                                    g_progress.bytes.push_back(bytes);
                                    return g_progress.files.size() < g_progress.cancelAt;
-                               }};
+                               },
+                               nullptr, nullptr};
     SetCopyProgressHooks(&hooks);
     ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Windows", source_.c_str(), target_.c_str()));
     ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Winsys", source_.c_str(), target_.c_str()));

@@ -1,0 +1,26 @@
+// Old product files moved out of the way before the copy: they keep their
+// names with the extension "old" (then "ol1" ... "ol9" when that is taken)
+// in the product Windows directory, so that the copy installs fresh files.
+#pragma once
+
+#include <windows.h>
+
+extern "C" {
+// Moves the files of sourceDirectory that match the pattern into
+// targetDirectory under their old names. A file is moved only when the copy
+// list is about to install a file of the same name where it lies; a file
+// that nothing replaces (a foreign one that matches the pattern) stays.
+// 1 when something was moved, else 0. Message 37 when the file list cannot
+// be set up.
+int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory);
+// Appends the lower-cased names of the files (not directories) of the
+// directory that match the pattern to the list symbol, in the order of the
+// directory search, without descending. 1 when any matched, else 0.
+int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR listSymbol);
+}
+
+// The backup chore of dialog 700 (message 334): makes the product Windows
+// directory, then moves aside the old translation, database and Btrieve
+// libraries of the system directory and the old database libraries inside
+// the product Windows directory.
+void BackUpOldFiles();

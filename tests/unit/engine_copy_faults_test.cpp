@@ -1,0 +1,176 @@
+// The copy when a target cannot be written: a read-only target, a target
+// held open without sharing, a disk that fills up during the write. Nothing
+// that was there is lost, no half-written file is left or counted as
+// installed, and the user's choice decides what follows.
+#include <string>
+#include <vector>
+
+#include "engine/answers.h"
+#include "engine/engine_private.h"
+#include "engine/engine.h"
+#include "tests/unit/engine_data_test_support.h"
+
+using engdata_test::EngineDataTest;
+using engdata_test::FileExists;
+using engdata_test::ReadFileText;
+using engdata_test::RecordEntries;
+using engdata_test::ScratchDirectory;
+using engdata_test::WriteFileText;
+
+namespace {
+
+const char kOld[] = "the installed file, which must survive";
+
+enum class Fault { kReadOnly, kHeldOpen, kDiskFull };
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    const char* answer;  // to "Setup cannot copy the file ..."
+    int expected;        // GrcCopyFilesInCopyList's result
+};
+
+void PrintTo(const FaultCase& faultCase, std::ostream* out) { *out << faultCase.name; }
+
+class CopyFault : public EngineDataTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override {
+        EngineDataTest::SetUp();
+        source_ = dir_ / "source";
+        target_ = dir_ / "target";
+        ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
+        // Large enough for several write blocks.
+        ASSERT_TRUE(WriteFileText(source_ + "\\big.dll", std::string(3 << 20, 'n')));
+        ASSERT_TRUE(WriteFileText(source_ + "\\next.dll", "the next file"));
+        ASSERT_TRUE(WriteFileText(target_ + "\\big.dll", kOld));
+        std::string inf = dir_ / "STNFILES.INF";
+        ASSERT_TRUE(WriteFileText(inf, "[Files\\@Winsys]\r\n1,big.dll\r\n1,next.dll\r\n"));
+        ASSERT_TRUE(FOpenInf(inf.c_str(), 1, 0));
+        ASSERT_TRUE(FAddSectionFilesToCopyList("Files\\@Winsys", source_.c_str(), target_.c_str()));
+    }
+    void TearDown() override {
+        engine_internal::FailCopyWritesAfterForTests(-1);
+        if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+        SetFileAttributesA((target_ + "\\big.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
+        answers::Close();
+        EngineDataTest::TearDown();
+    }
+
+    void Inject(Fault fault) {
+        std::string big = target_ + "\\big.dll";
+        switch (fault) {
+            case Fault::kReadOnly:
+                ASSERT_TRUE(SetFileAttributesA(big.c_str(), FILE_ATTRIBUTE_READONLY));
+                break;
+            case Fault::kHeldOpen:
+                held_ = CreateFileA(big.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+                break;
+            case Fault::kDiskFull:
+                engine_internal::FailCopyWritesAfterForTests(1 << 20);
+                break;
+        }
+    }
+
+    void Answer(const std::string& answer) {
+        std::string path = dir_ / "answers.ini";
+        ASSERT_TRUE(WriteFileText(path, "[Answers]\r\n1=box|Setup cannot copy the file*|" + answer + "\r\n"));
+        answers::Open(path, dir_ / "trace.txt");
+    }
+
+    // Files in the target directory other than the two of the list.
+    std::vector<std::string> Leftovers() {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA((target_ + "\\*").c_str(), &entry);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            std::string name = entry.cFileName;
+            if (name != "." && name != ".." && name != "big.dll" && name != "next.dll") names.push_back(name);
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+        return names;
+    }
+
+    ScratchDirectory dir_;
+    std::string source_;
+    std::string target_;
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
+    Inject(GetParam().fault);
+    Answer(GetParam().answer);
+    SetCopyProgressHooks(nullptr);
+    EXPECT_EQ(GrcCopyFilesInCopyList(nullptr), GetParam().expected);
+    engine_internal::FailCopyWritesAfterForTests(-1);
+    if (held_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
+
+    // The box was asked, the old file is whole, no temporary copy is left.
+    std::vector<std::string> trace = answers::TraceLines();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front().rfind("box|Setup Error|" + std::to_string(MB_ABORTRETRYIGNORE | MB_ICONSTOP) +
+                                      "|Setup cannot copy the file ",
+                                  0),
+              0u)
+        << trace.front();
+    EXPECT_TRUE(ReadFileText(target_ + "\\big.dll") == kOld);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+    // Only what was really copied is recorded: the next file after Ignore,
+    // nothing after Abort.
+    std::string record = dir_ / "record.tal";
+    ASSERT_TRUE(FStoreUninstallData(record.c_str()));
+    bool ignored = GetParam().expected == grcOkay;
+    EXPECT_EQ(FileExists(target_ + "\\next.dll"), ignored);
+    EXPECT_EQ(RecordEntries(record, "Files"),
+              ignored ? std::vector<std::string>{target_ + "\\next.dll"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CopyFault,
+    ::testing::Values(FaultCase{"ReadOnlyTargetIgnored", Fault::kReadOnly, "Ignore", grcOkay},
+                      FaultCase{"ReadOnlyTargetAborted", Fault::kReadOnly, "Abort", grcCopyFailed},
+                      FaultCase{"HeldOpenTargetIgnored", Fault::kHeldOpen, "Ignore", grcOkay},
+                      FaultCase{"HeldOpenTargetAborted", Fault::kHeldOpen, "Abort", grcCopyFailed},
+                      FaultCase{"DiskFullIgnored", Fault::kDiskFull, "Ignore", grcOkay},
+                      FaultCase{"DiskFullAborted", Fault::kDiskFull, "Abort", grcCopyFailed}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A single copy (FCopyOneFile) fails the same way and leaves the target.
+TEST_F(CopyFault, OneFileCopyLeavesTheTargetOnFailure) {
+    std::string big = target_ + "\\big.dll";
+    engine_internal::FailCopyWritesAfterForTests(1 << 20);
+    EXPECT_FALSE(FCopyOneFile((source_ + "\\big.dll").c_str(), big.c_str(), 2, 1));
+    EXPECT_TRUE(ReadFileText(big) == kOld);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    engine_internal::FailCopyWritesAfterForTests(-1);
+    ASSERT_TRUE(SetFileAttributesA(big.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(FCopyOneFile((source_ + "\\big.dll").c_str(), big.c_str(), 2, 1));
+    EXPECT_TRUE(ReadFileText(big) == kOld);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A complete copy keeps the source's times and attributes.
+TEST_F(CopyFault, ACompleteCopyTakesTheSourcesTimeAndAttributes) {
+    std::string source = source_ + "\\next.dll";
+    FILETIME old = {0x12345678, 0x01c00000};
+    HANDLE file = CreateFileA(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &old));
+    CloseHandle(file);
+    ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+    std::string target = target_ + "\\next.dll";
+    ASSERT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), 2, 1));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &old), 0);
+    EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(ReadFileText(target), "the next file");
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Counting one section's shared files: SharedDLLs raised by one per listing,
+// UsageCount numbered on after the stored Last, the print engine's first
+// piece standing for the joined library and its other pieces passed over.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "tests/harness/harness.h"
+#include "uninstall/install_record.h"
+
+using namespace harness;
+
+namespace {
+
+const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kDestination[] = "C:\\counted\\";
+
+struct CountCase {
+    const char* name;
+    std::vector<std::string> files;     // the section's file names
+    std::string storedLast;             // UsageCount Last before ("" for none)
+    std::vector<std::string> expected;  // new UsageCount entries, in order
+    int firstNumber;                    // the number of the first of them
+    std::string last;                   // Last afterwards ("" for none)
+};
+
+void PrintTo(const CountCase& countCase, std::ostream* out) { *out << countCase.name; }
+
+class CountSection : public ::testing::TestWithParam<CountCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadRegistryLibrary());
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedDlls);
+        MakeDirectories("C:\\counttest");
+        record_ = "C:\\counttest\\rvwunins.tal";
+        harness::RemoveFile(record_);
+        std::string inf = "[Shared\\@Winsys]\r\n";
+        for (const std::string& file : GetParam().files) inf += "1," + file + "\r\n";
+        WriteTextFile("C:\\counttest\\STNFILES.INF", inf);
+        ASSERT_TRUE(FOpenInf("C:\\counttest\\STNFILES.INF", 1, 0));
+    }
+    std::string record_;
+};
+
+TEST_P(CountSection, NumbersOnAndRaisesEachCountByOne) {
+    const CountCase& c = GetParam();
+    if (!c.storedLast.empty()) {
+        WriteIniValue(record_, "UsageCount", c.storedLast, "C:\\earlier\\one.dll");
+        WriteIniValue(record_, "UsageCount", "Last", c.storedLast);
+    }
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, std::string(kDestination) + "known.dll", 4);
+
+    CountSharedFilesOfSection(record_.c_str(), "Shared\\@Winsys", kDestination);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, record_.c_str());
+
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+        std::string path = std::string(kDestination) + c.expected[i];
+        EXPECT_EQ(IniValue(record_, "UsageCount", std::to_string(c.firstNumber + i)), path) << i;
+    }
+    EXPECT_EQ(IniValue(record_, "UsageCount", std::to_string(c.firstNumber + c.expected.size())), "");
+    EXPECT_EQ(IniValue(record_, "UsageCount", "Last"), c.last);
+    for (const std::string& file : c.expected) {
+        DWORD listed = 0;
+        for (const std::string& other : c.expected) listed += other == file;
+        DWORD before = file == "known.dll" ? 4 : 0;
+        EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, std::string(kDestination) + file).value_or(0),
+                  before + listed)
+            << file;
+    }
+    EXPECT_FALSE(ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, std::string(kDestination) + "rvpedll.01"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, CountSection,
+    ::testing::Values(
+        CountCase{"FreshRecordStartsAtZero", {"a.dll", "known.dll"}, "", {"a.dll", "known.dll"}, 0, "1"},
+        CountCase{"ContinuesAfterTheStoredLast", {"a.dll", "b.dll"}, "2", {"a.dll", "b.dll"}, 3, "4"},
+        CountCase{"FirstPieceStandsForTheLibrary",
+                  {"rvpedll.00", "rvpedll.01", "x.dll", "rvpedll.02"},
+                  "",
+                  {"rvpe32.dll", "x.dll"},
+                  0,
+                  "1"},
+        CountCase{"APieceAsTheLastItemLeavesNoGap", {"x.dll", "rvpedll.07"}, "0", {"x.dll"}, 1, "1"},
+        CountCase{"ListedTwiceCountsTwice", {"a.dll", "a.dll"}, "", {"a.dll", "a.dll"}, 0, "1"},
+        CountCase{"OnlyPiecesWriteNothingAndKeepLast", {"rvpedll.01"}, "5", {}, 6, "5"},
+        CountCase{"EmptySectionKeepsNoLast", {}, "", {}, 0, ""}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
