@@ -23,6 +23,7 @@
 #include "selection/dialog_utils.h"
 #include "sysfiles/bde_config.h"
 #include "uninstall/record_reader.h"
+#include "uninstall/uninstall_entry.h"
 
 namespace {
 
@@ -274,9 +275,6 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
     }
 }
 
-// Not wired in yet: the calls of other subsystems that join the steps below
-// (each marked "[not wired in yet]" at its place) as their headers land:
-//   - RemoveUninstallKey, before the engine's removal (the uninstall entry).
 void RunUninstall(LPCSTR recordPath, int mode) {
     char title[kTextBufferSize];
     char question[kTextBufferSize];
@@ -316,7 +314,7 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     ReleaseRecordSharedFiles(recordPath);
 
     cursor = HShowWaitCursor();
-    // [not wired in yet] the uninstall entry removed here.
+    RemoveUninstallKey();
     FUninstall(recordPath, mode);
     if (IsWindows95()) {
         RemoveGroupItems(recordPath);
