@@ -1,4 +1,6 @@
-// Clearing all of the engine's process-wide data at once.
+// Clearing all of the engine's process-wide data at once, and the install
+// layer's end, which is that clearing.
+#include "engine/engine.h"
 #include "engine/engine_private.h"
 
 void ResetEngineData() {
@@ -10,3 +12,5 @@ void ResetEngineData() {
     engine_internal::ResetLogFile();
     engine_internal::ForgetFreeSpace();
 }
+
+void TerminateInstall() { ResetEngineData(); }

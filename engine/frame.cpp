@@ -96,4 +96,3 @@ void TerminateFrame() {
     frame::SetWaitDepth(0);
 }
 
-void TerminateInstall() { ResetEngineData(); }

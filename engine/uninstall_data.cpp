@@ -23,9 +23,6 @@ const char kDirsSection[] = "Dirs";
 const char kGroupsSection[] = "Progman Groups";
 const char kItemsSection[] = "Progman Items";
 
-// Stands for "no such key" when reading: no path, group or title holds it.
-const char kAbsent[] = "\x01";
-const int kValueBufferSize = 1024;
 
 // The form entries compare in: upper-cased as Windows compares names.
 std::string Folded(const std::string& text) {
@@ -64,20 +61,50 @@ std::string NumberKey(int number) {
     return key;
 }
 
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The section's "key=value" lines, read in one call (a profile read per key
+// would search the whole section for each), by key; the first of two equal
+// keys wins, as for GetPrivateProfileString, and values come as it returns
+// them (blanks and one pair of enclosing quotes removed).
+std::unordered_map<std::string, std::string> ReadSectionValues(LPCSTR record, LPCSTR section) {
+    std::vector<char> buffer(16384);
+    for (;;) {
+        DWORD got = GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), record);
+        if (got + 2 < buffer.size()) break;
+        buffer.resize(buffer.size() * 4);
+    }
+    std::unordered_map<std::string, std::string> values;
+    for (const char* p = buffer.data(); *p; p += lstrlenA(p) + 1) {
+        std::string line = p;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string value = Trimmed(line.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        values.emplace(Trimmed(line.substr(0, equals)), value);
+    }
+    return values;
+}
+
 // The section's entries from "0" upwards. With stopAtEmpty the walk ends at
 // the first empty value (how entries are numbered); without it, at the first
 // missing key, and empty values are skipped.
 std::vector<std::string> ReadEntries(LPCSTR record, LPCSTR section, bool stopAtEmpty) {
+    std::unordered_map<std::string, std::string> values = ReadSectionValues(record, section);
     std::vector<std::string> entries;
     for (int number = 0;; ++number) {
-        char value[kValueBufferSize];
-        GetPrivateProfileStringA(section, NumberKey(number).c_str(), kAbsent, value, sizeof value, record);
-        if (lstrcmpA(value, kAbsent) == 0) break;
-        if (!value[0]) {
+        auto found = values.find(NumberKey(number));
+        if (found == values.end()) break;
+        if (found->second.empty()) {
             if (stopAtEmpty) break;
             continue;
         }
-        entries.push_back(value);
+        entries.push_back(found->second);
     }
     return entries;
 }
@@ -190,18 +217,21 @@ BOOL FStoreUninstallData(LPCSTR recordPath) {
 }
 
 // Files are deleted, shortcuts removed, then program-group folders and the
-// directories (newest first) removed when they are empty. Entries that are
-// not full paths are passed over; every failure is ignored.
+// directories (newest first) removed when they are empty. Each section is
+// read as every reader of the record reads it, up to its first empty entry:
+// the uninstaller empties the entries it keeps, so nothing after them is a
+// file to delete. Entries that are not full paths are passed over; every
+// failure is ignored.
 BOOL FUninstall(LPCSTR recordPath, int) {
     if (!recordPath || !recordPath[0]) return TRUE;
 
-    for (const std::string& file : ReadEntries(recordPath, kFilesSection, false)) {
-        if (engine_internal::IsFullPath(file.c_str())) DeleteFileA(file.c_str());
+    for (const std::string& file : ReadEntries(recordPath, kFilesSection, true)) {
+        if (engine_internal::IsFullPath(file.c_str()) && file.size() < MAX_PATH) DeleteFileA(file.c_str());
     }
 
     std::string programs = engine_internal::ProgramsFolder();
     if (!programs.empty()) {
-        for (const std::string& item : ReadEntries(recordPath, kItemsSection, false)) {
+        for (const std::string& item : ReadEntries(recordPath, kItemsSection, true)) {
             size_t comma = item.find(',');
             if (comma == std::string::npos || comma == 0) continue;
             std::string group = item.substr(0, comma);
@@ -211,12 +241,12 @@ BOOL FUninstall(LPCSTR recordPath, int) {
             if (!engine_internal::IsPlainName(group) || !engine_internal::IsPlainName(title)) continue;
             DeleteFileA(InProgramsFolder(programs, group + "\\" + title + ".lnk").c_str());
         }
-        for (const std::string& group : ReadEntries(recordPath, kGroupsSection, false)) {
+        for (const std::string& group : ReadEntries(recordPath, kGroupsSection, true)) {
             if (engine_internal::IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
         }
     }
 
-    std::vector<std::string> directories = ReadEntries(recordPath, kDirsSection, false);
+    std::vector<std::string> directories = ReadEntries(recordPath, kDirsSection, true);
     for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
         if (engine_internal::IsFullPath(directory->c_str())) RemoveDirectoryA(directory->c_str());
     }

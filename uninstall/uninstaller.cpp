@@ -1,10 +1,93 @@
-// The uninstaller: the question, the record check, then the removal.
+// The uninstaller: the question, the record check, then the removal in a
+// fixed order: registrations while their files still exist, the product's
+// files, the shared files with the user's consent, the engine's own data,
+// shortcuts and group folders, directories and the record.
 #include "uninstall/uninstaller.h"
 
-#include "product/messages.h"
+#include <string>
+
+#include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/limits.h"
 #include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/registry.h"
+#include "product/messages.h"
+#include "product/settings.h"
+#include "product/state.h"
+#include "registration/chart_server.h"
+#include "registration/product_document_types.h"
+#include "registration/odbc_config.h"
+#include "registration/ole_registration.h"
 #include "resources/resource.h"
+#include "selection/dialog_utils.h"
+#include "sysfiles/bde_config.h"
+#include "uninstall/record_reader.h"
+#include "uninstall/uninstall_entry.h"
+
+namespace {
+
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// YnrcRemoveFile's mode for a shortcut.
+const int kRemoveShortcutMode = 256;
+
+std::string UpperCase(const std::string& text) {
+    std::string upper = text;
+    if (!upper.empty()) CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    return upper;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    // An empty directory (a record without the database engine's) holds
+    // nothing; taken literally it would protect every file.
+    return !part.empty() && text.find(part) != std::string::npos;
+}
+
+// A group or item name that stays one level inside the Programs folder.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || IsOverlongEntry(name)) return false;
+    for (const char* p = name.c_str(); *p; p = CharNextA(p)) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+            c == '|') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The Programs folder with a trailing backslash; empty when unknown.
+std::string ProgramsFolder() {
+    char folder[kLongPathBufferSize] = "";
+    DWORD type = 0;
+    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Programs", &type, folder, kLongPathBufferSize - 1) != 0) {
+        return std::string();
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::string();
+    folder[kLongPathBufferSize - 1] = '\0';
+    std::string path = folder;
+    if (path.empty()) return path;
+    if (path.back() != '\\') path += '\\';
+    return path;
+}
+
+int ReadRecordInt(LPCSTR recordPath, LPCSTR section, LPCSTR key) {
+    return static_cast<int>(GetPrivateProfileIntA(section, key, 0, recordPath));
+}
+
+void DeleteSharedValue(LPCSTR path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key, path);
+    RegCloseKey(key);
+}
+
+void StoreSharedCount(LPCSTR path, DWORD count) {
+    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDlls, path, REG_DWORD, &count, sizeof count);
+}
+
+}  // namespace
 
 bool IsInstallRecord(LPCSTR recordPath) {
     if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, kFileExists)) return false;
@@ -12,7 +95,187 @@ bool IsInstallRecord(LPCSTR recordPath) {
     return GetPrivateProfileStringA("Info", nullptr, "", names, sizeof names, recordPath) > 0;
 }
 
-void RunUninstall(LPCSTR recordPath, int) {
+extern "C" INT_PTR CALLBACK DeleteSharedFileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(dialog);
+        SetDlgItemTextA(dialog, IDC_SHARED_FILE_QUESTION, reinterpret_cast<LPCSTR>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
+    DWORD count = 0;
+    DWORD type = 0;
+    if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDlls, path, &type, &count, sizeof count) != 0) return 1;
+    if (type != REG_DWORD) return 1;
+
+    // A stored 0 is a last user too.
+    DWORD lowered = count > 0 ? count - 1 : 0;
+    if (lowered > 0) {
+        StoreSharedCount(path, lowered);
+        return 1;
+    }
+
+    INT_PTR result;
+    if (*answerMemory == kAnswerNoToAll) {
+        result = IDNO;
+    } else if (*answerMemory == kAnswerYesToAll) {
+        result = IDYES;
+    } else {
+        char question[kMessageBufferSize];
+        FormatSetupMessage(question, sizeof question, MSG_DELETE_SHARED_FILE, path);
+        result = DoModalDialog(SetupInstance(), IDD_DELETE_SHARED_FILE, HwndFrame(), DeleteSharedFileDlgProc,
+                               reinterpret_cast<LPARAM>(question));
+    }
+
+    switch (result) {
+    case IDC_DELETE_YES_TO_ALL:
+        *answerMemory = kAnswerYesToAll;
+        [[fallthrough]];
+    case IDC_DELETE_YES:
+        DeleteSharedValue(path);
+        DeleteFileA(path);
+        return 1;
+    case IDC_DELETE_NO_TO_ALL:
+        *answerMemory = kAnswerNoToAll;
+        [[fallthrough]];
+    case IDC_DELETE_NO:
+        StoreSharedCount(path, 0);
+        return 1;
+    case IDC_DELETE_CANCEL:
+        return 0;
+    default:
+        return 1;  // the dialog could not be shown
+    }
+}
+
+void DeleteCompanionFile(LPCSTR path) {
+    if (!path) return;
+    std::string file = path;
+    size_t dot = file.find_last_of('.');
+    size_t slash = file.find_last_of("\\/:");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
+    std::string extension = file.substr(dot);
+    const char* companion = nullptr;
+    if (lstrcmpiA(extension.c_str(), ".HLP") == 0) companion = ".GID";
+    if (lstrcmpiA(extension.c_str(), ".TTF") == 0) companion = ".FOT";
+    if (!companion) return;
+    DeleteFileA((file.substr(0, dot) + companion).c_str());
+}
+
+void DeleteRecordFiles(LPCSTR recordPath, LPCSTR idapiDir) {
+    const std::string windows = UpperCase(WindowsDirectory());
+    const std::string engineDir = UpperCase(idapiDir ? idapiDir : "");
+    RecordSection files(recordPath, "Files");
+
+    // Only a full path of a file that can exist is ours to delete; anything
+    // else (a relative name, a text longer than a path) would name a file
+    // relative to the current directory or be cut into another one.
+    auto deletable = [&](const std::string& upper, const std::string& entry) {
+        return !Contains(upper, windows) && !Contains(upper, engineDir) && !IsOverlongEntry(entry) &&
+               FValidPath(entry.c_str());
+    };
+    std::string filler;
+    for (const std::string& entry : files.Entries()) {
+        if (deletable(UpperCase(entry), entry)) {
+            filler = entry;
+            break;
+        }
+    }
+    for (size_t number = 0; number < files.Entries().size(); ++number) {
+        std::string entry = files.Entries()[number];
+        if (!deletable(UpperCase(entry), entry)) {
+            files.Replace(number, filler);
+            continue;
+        }
+        DeleteFileA(entry.c_str());
+        DeleteCompanionFile(entry.c_str());
+    }
+    files.Save();
+}
+
+void RemoveGroupItems(LPCSTR recordPath) {
+    std::string programs = ProgramsFolder();
+    if (programs.empty()) return;
+    RecordSection items(recordPath, "Progman Items");
+    for (const std::string& item : items.Entries()) {
+        size_t comma = item.find(',');
+        if (comma == std::string::npos) continue;
+        std::string group = item.substr(0, comma);
+        std::string name = item.substr(comma + 1);
+        size_t next = name.find(',');
+        if (next != std::string::npos) name.resize(next);
+        if (!IsPlainName(group) || !IsPlainName(name)) continue;
+        std::string link = programs + group + "\\" + name + ".lnk";
+        if (link.size() >= MAX_PATH) continue;
+        CheckedRemoveFile(link.c_str(), kRemoveShortcutMode);
+    }
+}
+
+void RemoveGroupFolders(LPCSTR recordPath) {
+    std::string programs = ProgramsFolder();
+    if (programs.empty()) return;
+    RecordSection groups(recordPath, "Progman Groups");
+    for (const std::string& group : groups.Entries()) {
+        if (!IsPlainName(group)) continue;
+        std::string folder = programs + group + "\\";
+        if (folder.size() >= MAX_PATH) continue;
+        DeleteFolderTree(folder.c_str());
+    }
+}
+
+int DeleteFolderTree(LPCSTR folder) {
+    if (!folder || !folder[0]) return 1;
+    std::string base = folder;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((base + "*.*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string path = base + found.cFileName;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                DeleteFileA(path.c_str());
+            } else if (found.cFileName[0] != '.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                DeleteFolderTree((path + "\\").c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder);
+    return 1;
+}
+
+void RemoveRecordDirs(LPCSTR recordPath) {
+    SetCurrentDirectoryA(WindowsDirectory());
+    std::string record = UpperCase(recordPath ? recordPath : "");
+    RecordSection dirs(recordPath, "Dirs");
+    std::string holder;
+    for (const std::string& entry : dirs.Entries()) {
+        if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
+        if (Contains(record, UpperCase(entry))) holder = entry;
+        RemoveDirectoryA(entry.c_str());
+    }
+    DeleteFileA(recordPath);
+    if (!holder.empty()) RemoveDirectoryA(holder.c_str());
+}
+
+void ReleaseRecordSharedFiles(LPCSTR recordPath) {
+    SharedFileAnswer answer = kAnswerNone;
+    RecordSection shared(recordPath, "UsageCount");
+    for (const std::string& entry : shared.Entries()) {
+        // A text longer than a path was not counted by setup: cut short, it
+        // could name another product's file.
+        if (IsOverlongEntry(entry)) continue;
+        if (!ReleaseSharedFile(entry.c_str(), &answer)) break;
+    }
+}
+
+void RunUninstall(LPCSTR recordPath, int mode) {
     char title[kTextBufferSize];
     char question[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
@@ -27,5 +290,40 @@ void RunUninstall(LPCSTR recordPath, int) {
         DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
         return;
     }
-    // The removal steps join here with the uninstaller subsystem.
+
+    HCURSOR cursor = HShowWaitCursor();
+    char targetDir[kLongPathBufferSize];
+    GetPrivateProfileStringA("Info", "TargetDir", "", targetDir, sizeof targetDir, recordPath);
+    SetNetworkDirectory(targetDir);
+    SetSettingNetworkInstall(ReadRecordInt(recordPath, "Info", "NetworkInstall"));
+
+    // Registrations go first, while the registered files still exist.
+    // The data-access libraries, whatever the record says was installed.
+    for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
+    if (ReadRecordInt(recordPath, "SectionInstalled", "OCX")) UnregisterReportControl();
+    if (ReadRecordInt(recordPath, "SectionInstalled", "ODBC")) RemoveODBCComponents(targetDir);
+    if (ReadRecordInt(recordPath, "SectionInstalled", "BDE")) UpdateBDEUseCount(false);
+    RemoveProductDocumentTypes();  // with the Access-extension key
+    if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
+
+    char idapiDir[kLongPathBufferSize];
+    GetPrivateProfileStringA("Info", "IDAPIDir", "", idapiDir, sizeof idapiDir, recordPath);
+    DeleteRecordFiles(recordPath, idapiDir);
+    CheckedRestoreCursor(cursor);
+
+    ReleaseRecordSharedFiles(recordPath);
+
+    cursor = HShowWaitCursor();
+    RemoveUninstallKey();
+    FUninstall(recordPath, mode);
+    if (IsWindows95()) {
+        RemoveGroupItems(recordPath);
+        RemoveGroupFolders(recordPath);
+    }
+    RemoveRecordDirs(recordPath);
+    CheckedRestoreCursor(cursor);
+
+    char done[kTextBufferSize];
+    FormatSetupMessage(done, sizeof done, MSG_UNINSTALL_DONE);
+    DoMsgBox(done, title, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -158,3 +158,84 @@ INSTANTIATE_TEST_SUITE_P(Records, UnusableRecord, ::testing::Values("missing", "
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "missing" ? std::string("Missing") : std::string("WithoutInfo");
                          });
+
+namespace {
+
+std::string ProgramsFolder() {
+    return ReadRegistryString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                              "Programs")
+        .value_or("");
+}
+
+struct PlatformCase {
+    const char* name;
+    const char* version;
+    bool groupFolderRemoved;  // the Windows 95 family removes the whole folder
+};
+
+class UninstallEntry : public ::testing::TestWithParam<PlatformCase> {};
+
+}  // namespace
+
+// The uninstall entry as Add/Remove Programs runs it: its command starts the
+// server's ZADERID.EXE, which starts setup.exe in uninstall mode with the
+// record. The boxes and dialog 900 are answered by clicks on the windows.
+TEST_P(UninstallEntry, RemovesTheInstallationThroughTheStarter) {
+    const PlatformCase& c = GetParam();
+    SampleServer server = SampleServer::LayOut();
+    InstalledWorkstation workstation(server);
+    std::string logCopy = WindowsDirectory() + "stnsetup.log";
+    WriteTextFile(logCopy, "the log of the installation\r\n");
+    std::string help = "C:\\Ravelin Work\\Designer.HLP";
+    std::string helpIndex = "C:\\Ravelin Work\\Designer.GID";
+    WriteTextFile(help, "help");
+    WriteTextFile(helpIndex, "index");
+    std::string group = ProgramsFolder() + "\\Ravelin Zozuver";
+    ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
+    WriteTextFile(group + "\\Designer.lnk", "a shortcut");
+    WriteTextFile(group + "\\Notes.txt", "put there by the user");
+    WritePrivateProfileStringA("Files", "2", help.c_str(), workstation.record.c_str());
+    WritePrivateProfileStringA("Progman Groups", "0", "Ravelin Zozuver", workstation.record.c_str());
+    WritePrivateProfileStringA("Progman Items", "0", "Ravelin Zozuver,Designer", workstation.record.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, workstation.record.c_str());
+    // Another product uses the database engine too.
+    WriteRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Database Engine", "UseCount", "2");
+
+    std::optional<std::string> command = ReadRegistryString(
+        HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\RavelinZozuver", "UninstallString");
+    ASSERT_TRUE(command);
+    WindowAnswerer answers;
+    answers.Box(kQuestion, IDYES).Dialog(8273, IDYES).Box("Ravelin Zozuver is removed from your system", IDOK);
+    ProcessOutcome outcome = answers.Run(*command, 120, c.version);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(0u, outcome.exitCode);
+
+    std::string seen = Joined(answers.Seen());
+    EXPECT_EQ(1, answers.Count("box|Ravelin Zozuver Uninstaller|" + std::string(kQuestion) + "|6")) << seen;
+    EXPECT_EQ(1, answers.Count("dialog|8273|Do you want to delete '" + workstation.sharedLibrary + "'?|6")) << seen;
+    EXPECT_EQ(1, answers.Count("box|Ravelin Zozuver Uninstaller|Ravelin Zozuver is removed from your system|1")) << seen;
+    EXPECT_EQ(0, answers.Count("box|Ravelin Zozuver Uninstaller|The install record")) << seen;
+    EXPECT_EQ(3u, answers.Seen().size()) << seen;
+
+    EXPECT_FALSE(FileExists(workstation.productFile));
+    EXPECT_FALSE(FileExists(help));
+    EXPECT_FALSE(FileExists(helpIndex));
+    EXPECT_FALSE(DirectoryExists("C:\\Ravelin Work")) << "the created directory is removed once empty";
+    EXPECT_FALSE(FileExists(workstation.sharedLibrary));
+    EXPECT_FALSE(ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, workstation.sharedLibrary));
+    EXPECT_FALSE(FileExists(workstation.record));
+    EXPECT_FALSE(DirectoryExists(WindowsDirectory() + "Ravelin")) << "the record's directory goes with it";
+    EXPECT_EQ(ReadTextFile(logCopy), std::optional<std::string>("the log of the installation\r\n"));
+    EXPECT_FALSE(FileExists(group + "\\Designer.lnk"));
+    EXPECT_EQ(!c.groupFolderRemoved, FileExists(group + "\\Notes.txt"));
+    // The registrations went first, while their files were still there.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::string(kStandins) + "\\dao3032.dll"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, ".rpt"));
+    EXPECT_EQ(std::optional<std::string>("1"),
+              ReadRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Database Engine", "UseCount"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, UninstallEntry,
+                         ::testing::Values(PlatformCase{"Windows95", "win95", true},
+                                           PlatformCase{"WindowsNT4", "nt40", false}),
+                         [](const ::testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.name); });

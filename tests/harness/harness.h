@@ -10,3 +10,4 @@
 #include "tests/harness/registry_probe.h"
 #include "tests/harness/sample_server.h"
 #include "tests/harness/setup_run.h"
+#include "tests/harness/window_answers.h"

@@ -97,12 +97,15 @@ TEST_F(UninstallDataTest, UninstallRemovesFilesAndEmptyDirectoriesNewestFirst) {
     EXPECT_TRUE(FileExists(record_)) << "the record is the uninstaller's to delete";
 }
 
-TEST_F(UninstallDataTest, UninstallPassesOverEmptyAndRelativeEntries) {
-    // The uninstaller rewrites entries it must not delete with a filler.
-    Write("Files", "0", "");
-    Write("Files", "1", dir_ / "gone.dll");
+TEST_F(UninstallDataTest, UninstallPassesOverRelativeEntriesAndStopsAtAnEmptyOne) {
+    // The uninstaller empties the entries it keeps (files under the Windows
+    // directory): whatever follows an empty entry is not deleted.
+    Write("Files", "0", dir_ / "gone.dll");
     ASSERT_TRUE(WriteFileText(dir_ / "gone.dll", "x"));
-    Write("Files", "2", "source.txt");
+    Write("Files", "1", "source.txt");
+    Write("Files", "2", "");
+    Write("Files", "3", dir_ / "kept.dll");
+    ASSERT_TRUE(WriteFileText(dir_ / "kept.dll", "x"));
     Write("Dirs", "0", "relative");
     ASSERT_TRUE(CreateDirectoryA((dir_ / "relative").c_str(), nullptr));
     char current[MAX_PATH];
@@ -112,6 +115,7 @@ TEST_F(UninstallDataTest, UninstallPassesOverEmptyAndRelativeEntries) {
     SetCurrentDirectoryA(current);
     EXPECT_FALSE(FileExists(dir_ / "gone.dll"));
     EXPECT_TRUE(FileExists(source_));
+    EXPECT_TRUE(FileExists(dir_ / "kept.dll"));
     EXPECT_TRUE(DirectoryExists(dir_ / "relative"));
 }
 

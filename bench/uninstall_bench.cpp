@@ -1,0 +1,207 @@
+// Benchmark of the uninstaller's removal against a bare DeleteFileA loop.
+//
+// For 2,000 and 20,000 installed files (in 20 directories, listed in an
+// install record together with 200 files of the Windows directory that the
+// file pass keeps) it measures, on the same freshly made files each round:
+//   uninstall  the file pass, the engine's removal and the directory
+//              removal, as the uninstaller runs them
+//   bare       DeleteFileA over the same files, then RemoveDirectoryA over
+//              the directories
+//   shared     the shared-file pass over as many counted files (each count
+//              3, so no question), against a bare RegSetValueExA loop
+// and prints the best of three rounds with the ratio. 10x the files should
+// take about 10x the time.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "product/state.h"
+#include "uninstall/uninstaller.h"
+
+namespace {
+
+constexpr int kDirectories = 20;
+constexpr int kKeptFiles = 200;
+constexpr int kRounds = 3;
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+std::string TempDirectory() {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return temp;
+}
+
+struct Installation {
+    std::string root;
+    std::string record;
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
+};
+
+void WriteEmptyFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+// Files, directories and the record of one installation of `count` files.
+Installation MakeInstallation(int count) {
+    Installation installation;
+    installation.root = TempDirectory() + "uninstall bench";
+    CreateDirectoryA(installation.root.c_str(), nullptr);
+    installation.record = installation.root + "\\rvwunins.tal";
+    std::string text = "[Info]\r\nTargetDir=C:\\RAVELIN\r\nNetworkInstall=0\r\nIDAPIDir=C:\\IDAPI\r\n[Files]\r\n";
+    for (int d = 0; d < kDirectories; ++d) {
+        std::string directory = installation.root + "\\dir" + std::to_string(d);
+        CreateDirectoryA(directory.c_str(), nullptr);
+        installation.directories.push_back(directory);
+    }
+    int number = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string file = installation.directories[i % kDirectories] + "\\file" + std::to_string(i) + ".dll";
+        WriteEmptyFile(file);
+        installation.files.push_back(file);
+        text += std::to_string(number++) + "=" + file + "\r\n";
+        if (i % (count / kKeptFiles) == 0) {
+            text += std::to_string(number++) + "=" + std::string(WindowsDirectory()) + "kept" + std::to_string(i) +
+                    ".ini\r\n";
+        }
+    }
+    text += "[Dirs]\r\n0=" + installation.root + "\r\n";
+    for (int d = 0; d < kDirectories; ++d) text += std::to_string(d + 1) + "=" + installation.directories[d] + "\r\n";
+    HANDLE file = CreateFileA(installation.record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return installation;
+}
+
+void RemoveLeftovers(const Installation& installation) {
+    for (const std::string& file : installation.files) DeleteFileA(file.c_str());
+    DeleteFileA(installation.record.c_str());
+    for (const std::string& directory : installation.directories) RemoveDirectoryA(directory.c_str());
+    RemoveDirectoryA(installation.root.c_str());
+}
+
+double TimeUninstall(int count) {
+    Installation installation = MakeInstallation(count);
+    double start = bench::Now();
+    DeleteRecordFiles(installation.record.c_str(), "C:\\IDAPI");
+    FUninstall(installation.record.c_str(), 0);
+    RemoveRecordDirs(installation.record.c_str());
+    double elapsed = bench::Now() - start;
+    if (GetFileAttributesA(installation.root.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        std::printf("  (the installation was not removed whole)\n");
+    }
+    RemoveLeftovers(installation);
+    return elapsed;
+}
+
+double TimeBare(int count) {
+    Installation installation = MakeInstallation(count);
+    double start = bench::Now();
+    for (const std::string& file : installation.files) DeleteFileA(file.c_str());
+    for (const std::string& directory : installation.directories) RemoveDirectoryA(directory.c_str());
+    double elapsed = bench::Now() - start;
+    RemoveLeftovers(installation);
+    return elapsed;
+}
+
+// The shared-file pass's own loop over a record of `count` counted files.
+std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
+    std::string record = TempDirectory() + "uninstall bench shared.tal";
+    std::string text = "[Info]\r\nTargetDir=C:\\RAVELIN\r\n[UsageCount]\r\n";
+    HKEY key = nullptr;
+    RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
+    names->clear();
+    for (int i = 0; i < count; ++i) {
+        std::string name = "C:\\BENCH\\shared" + std::to_string(i) + ".dll";
+        DWORD three = 3;
+        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
+        names->push_back(name);
+        text += std::to_string(i) + "=" + name + "\r\n";
+    }
+    RegCloseKey(key);
+    HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return record;
+}
+
+double TimeSharedPass(int count) {
+    std::vector<std::string> names;
+    std::string record = MakeSharedRecord(count, &names);
+    double start = bench::Now();
+    ReleaseRecordSharedFiles(record.c_str());
+    double elapsed = bench::Now() - start;
+    DeleteFileA(record.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+    return elapsed;
+}
+
+double TimeSharedBare(int count) {
+    std::vector<std::string> names;
+    std::string record = MakeSharedRecord(count, &names);
+    double start = bench::Now();
+    HKEY key = nullptr;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key);
+    for (const std::string& name : names) {
+        DWORD two = 2;
+        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), sizeof two);
+    }
+    RegCloseKey(key);
+    double elapsed = bench::Now() - start;
+    DeleteFileA(record.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+    return elapsed;
+}
+
+double Best(double (*measure)(int), int count) {
+    double best = 1e30;
+    for (int round = 0; round < kRounds; ++round) best = std::min(best, measure(count));
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    SetSetupInstance(GetModuleHandleA(nullptr));
+    SetSystemDirectories();
+    if (!LoadRegistryLibrary()) return 1;
+    std::printf("uninstall: file pass + engine removal + directories, against DeleteFileA (best of %d)\n", kRounds);
+    double uninstallSmall = 0;
+    double bareSmall = 0;
+    for (int count : {2000, 20000}) {
+        double uninstall = Best(TimeUninstall, count);
+        double bare = Best(TimeBare, count);
+        if (count == 2000) {
+            uninstallSmall = uninstall;
+            bareSmall = bare;
+        }
+        std::printf("  %6d files  uninstall %8.1f ms  bare %8.1f ms  ratio %5.2f", count, uninstall, bare,
+                    uninstall / bare);
+        // Wine's own file lookups grow with the directory's size: the bare
+        // loop's growth is the yardstick.
+        if (count == 20000) {
+            std::printf("  (10x files: %4.1fx time, bare %4.1fx)", uninstall / uninstallSmall, bare / bareSmall);
+        }
+        std::printf("\n");
+    }
+    std::printf("shared-file pass (counts 3 -> 2), against RegSetValueExA (best of %d)\n", kRounds);
+    double sharedSmall = 0;
+    for (int count : {2000, 20000}) {
+        double pass = Best(TimeSharedPass, count);
+        double bare = Best(TimeSharedBare, count);
+        if (count == 2000) sharedSmall = pass;
+        std::printf("  %6d files  pass      %8.1f ms  bare %8.1f ms  ratio %5.2f", count, pass, bare, pass / bare);
+        if (count == 20000) std::printf("  (10x files: %4.1fx time)", pass / sharedSmall);
+        std::printf("\n");
+    }
+    return 0;
+}

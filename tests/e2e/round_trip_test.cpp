@@ -1,0 +1,285 @@
+// End-to-end: an installation from the sample server and its uninstall, run
+// as a user meets it (the uninstall through the uninstall entry's command),
+// leave the workstation as it was, except for what is meant to stay.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/harness/harness.h"
+
+using namespace harness;
+
+namespace {
+
+const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\RavelinZozuver";
+const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kQuestion[] = "Are you sure you want to uninstall Ravelin Zozuver?";
+const char kDone[] = "Ravelin Zozuver is removed from your system";
+
+AnswerFile InstallEverything() {
+    return AnswerFile()
+        .Dialog(750, "click 1")
+        .Dialog(300, "click 1")
+        .Dialog(375, "click 1")
+        .Dialog(400, "click 1")
+        .Box("Would you like to create a new*", "Yes")
+        .Box("Would you like to add *", "Yes")
+        .Box("ODBC was installed.*", "OK")
+        .Box("Setup is complete.*", "No");
+}
+
+// The whole registry a run can touch, as one list of "root\entry" lines.
+struct Registry {
+    RegistrySnapshot machine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software");
+    RegistrySnapshot user = RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software");
+    RegistrySnapshot classes = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\Classes");
+
+    std::vector<std::string> ChangesTo(const Registry& later) const {
+        std::vector<std::string> changes;
+        for (const std::string& line : machine.ChangesTo(later.machine)) changes.push_back("HKLM " + line);
+        for (const std::string& line : user.ChangesTo(later.user)) changes.push_back("HKCU " + line);
+        return changes;
+    }
+};
+
+FileSnapshot DriveC() {
+    std::string temp = TempDirectory();
+    return FileSnapshot::Take("C:\\", {"C:\\e2e", temp.substr(0, temp.size() - 1), WindowsDirectory() + "temp"});
+}
+
+// Lines that match none of the patterns (ECMAScript, matched whole, no case).
+std::vector<std::string> Unexpected(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
+    std::vector<std::regex> expressions;
+    for (const std::string& pattern : patterns) expressions.emplace_back(pattern, std::regex::icase);
+    std::vector<std::string> left;
+    for (const std::string& line : lines) {
+        bool expected = std::any_of(expressions.begin(), expressions.end(),
+                                    [&](const std::regex& e) { return std::regex_match(line, e); });
+        if (!expected) left.push_back(line);
+    }
+    return left;
+}
+
+// Patterns that no line matches.
+std::vector<std::string> Unmet(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
+    std::vector<std::string> unmet;
+    for (const std::string& pattern : patterns) {
+        std::regex expression(pattern, std::regex::icase);
+        if (std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, expression); })) {
+            unmet.push_back(pattern);
+        }
+    }
+    return unmet;
+}
+
+std::string Escaped(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
+}
+
+// The lines of a registry subtree: root, the change mark (a pattern), then
+// the path (a key ending in a backslash, or key|value) and anything below.
+std::string Tree(const std::string& root, const std::string& mark, const std::string& path) {
+    return root + " " + mark + " " + Escaped(path) + ".*";
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Runs the uninstall entry's command, answering as a user would: Yes, then
+// the given button in dialog 900 whenever it asks, then OK.
+WindowAnswerer UninstallThroughTheEntry(const std::string& version, int sharedFileAnswer, int questions) {
+    std::optional<std::string> command = ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallEntry, "UninstallString");
+    WindowAnswerer answers;
+    if (!command) {
+        ADD_FAILURE() << "no uninstall entry";
+        return answers;
+    }
+    answers.Box(kQuestion, IDYES);
+    for (int i = 0; i < questions; ++i) answers.Dialog(8273, sharedFileAnswer);
+    answers.Box(kDone, IDOK);
+    ProcessOutcome outcome = answers.Run(*command, 180, version);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(0u, outcome.exitCode);
+    return answers;
+}
+
+class RoundTrip : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// What an installation leaves behind after its uninstall: exactly the
+// things the uninstall does not take back.
+TEST_P(RoundTrip, LeavesOnlyWhatIsMeantToStay) {
+    const std::string version = GetParam();
+    SampleServer server = SampleServer::LayOut();
+    WriteTextFile("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n");
+    // An older installation's libraries, ODBC's INI files and Developer
+    // Studio, as a workstation has them.
+    CopyTree(BuildDirectory() + "\\sample-server\\WORKSTATION\\system", SystemDirectory());
+    WriteTextFile(WindowsDirectory() + "odbc.ini", "[ODBC 32 bit Data Sources]\r\n");
+    WriteTextFile(WindowsDirectory() + "odbcinst.ini", "[ODBC 32 bit Drivers]\r\n");
+    WriteRegistryDword(HKEY_CURRENT_USER, "Software\\Microsoft\\Developer\\Tools", "NumTools", 0);
+    WriteRegistryString(HKEY_CURRENT_USER,
+                        "Software\\Microsoft\\Developer\\Build System\\Components\\Platforms\\Win32 (x86)\\Directories",
+                        "Library Dirs", "C:\\MSDEV\\LIB");
+    Registry registryBefore;
+    FileSnapshot filesBefore = DriveC();
+
+    RunResult install = server.Setup().WindowsVersion(version).Answers(InstallEverything()).Run();
+    ASSERT_ENDED_NORMALLY(install);
+    ASSERT_TRUE(install.FindBox("Setup is complete")) << install.Describe();
+    std::string record = WindowsDirectory() + "Ravelin\\rvwunins.tal";
+    ASSERT_TRUE(FileExists(record)) << install.Describe();
+    Registry registryInstalled;
+    std::vector<std::string> installed = filesBefore.ChangesTo(DriveC());
+
+    WindowAnswerer answers = UninstallThroughTheEntry(version, 9472, 1);
+    EXPECT_EQ(1, answers.Count("box|Ravelin Zozuver Uninstaller|" + std::string(kQuestion))) << Joined(answers.Seen());
+    EXPECT_EQ(1, answers.Count("box|Ravelin Zozuver Uninstaller|" + std::string(kDone))) << Joined(answers.Seen());
+    EXPECT_EQ(0, answers.Count("dialog|?")) << Joined(answers.Seen());
+
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
+    std::vector<std::string> registryChanges = registryBefore.ChangesTo(Registry());
+    std::string w = Escaped(WindowsDirectory());
+
+    // Meant to stay: the log copy, the backups of the files setup changed,
+    // AUTOEXEC.BAT's SHARE line (Windows 95 family), odbcinst.ini's entries,
+    // the old DLLs moved aside before the copy, and the font resource files
+    // made in the fonts folder (the file pass never deletes below Windows).
+    std::vector<std::string> stayingFiles = {
+        "\\+ " + w + "stnsetup\\.log",
+        "\\+ " + w + "ODBC\\.B~1",
+        "\\+ " + w + "ODBCINST\\.B~1",
+        "~ " + w + "odbcinst\\.ini",
+        "\\+ " + w + "Ravelin\\\\",
+        "\\+ " + w + "Ravelin\\\\rvxlat32\\.old",
+        "- " + w + "system32\\\\rvxlat32\\.dll",
+        "\\+ " + w + "fonts\\\\rvbar39\\.fot",
+    };
+    if (version == "win95") {
+        stayingFiles.push_back("\\+ C:\\\\AUTOEXEC\\.B~2");
+        stayingFiles.push_back("~ C:\\\\AUTOEXEC\\.BAT");
+    }
+    std::vector<std::string> optionalFiles = {
+        "[+~] " + w + "(win|system|odbc)\\.ini",  // emptied sections, odbc.ini's sources
+        "\\+ " + w + "Ravelin\\\\.*\\.ol.",        // the other old DLLs moved aside
+        "- " + w + "system32\\\\(dxrvdb32|wbtrv32)\\.dll",
+        "\\+ " + w + "fonts\\\\.*\\.fot",
+        "~ " + w + "system32\\\\ctl3d32\\.dll",  // start-up's copy, not the product's
+    };
+    std::vector<std::string> allowedFiles = stayingFiles;
+    allowedFiles.insert(allowedFiles.end(), optionalFiles.begin(), optionalFiles.end());
+    std::vector<std::string> leftFiles = Unexpected(fileChanges, allowedFiles);
+    EXPECT_TRUE(leftFiles.empty()) << "installed:\n" << Joined(installed) << "left:\n" << Joined(leftFiles);
+    std::vector<std::string> missingFiles = Unmet(fileChanges, stayingFiles);
+    EXPECT_TRUE(missingFiles.empty()) << Joined(missingFiles) << "changes:\n" << Joined(fileChanges);
+
+    // Registry: the Developer Studio tool entry and library path, the mail
+    // extension, DebugMode, the type library's help directories, and the
+    // data sources of the driver list, which the ODBC removal does not name.
+    std::vector<std::string> stayingKeys = {
+        Tree("HKCU", "\\+", "Microsoft\\Developer\\Tools|MenuName#0 = sz:Report Designer"),
+        Tree("HKCU", "~", "Microsoft\\Developer\\Tools|NumTools"),
+        Tree("HKCU", "~", "Microsoft\\Developer\\Build System\\Components\\Platforms\\Win32 (x86)\\Directories|Library Dirs"),
+        Tree("HKLM", "\\+", "Microsoft\\Exchange\\Client\\Extensions|Ravelin Zozuver Extensions"),
+        Tree("HKCU", "\\+", "Ravelin Software\\Ravelin Zozuver\\DatabaseOptions|DebugMode"),
+        Tree("HKLM", "\\+", "Classes\\Typelib\\{5D2C8A10-6B3F-11D0-9E41-00A0C9137B22}\\1.3\\HELPDIR|"),
+        Tree("HKLM", "\\+", "Classes\\Typelib\\{5D2C8A10-6B3F-11D0-9E41-00A0C9137B22}\\4.6\\HELPDIR|"),
+    };
+    std::vector<std::string> optionalKeys = {
+        Tree("HKCU", "[+~]", "Microsoft\\Developer"),
+        Tree("HKLM", "\\+", "Microsoft\\Exchange"),
+        Tree("HKCU", "\\+", "Ravelin Software"),
+        Tree("HKLM", "\\+", "Classes\\Typelib\\{5D2C8A10-6B3F-11D0-9E41-00A0C9137B22}"),
+        Tree("HKLM", "\\+", "ODBC\\ODBC.INI"),
+        Tree("HKLM", "\\+", "ODBC\\ODBCINST.INI\\ODBC Drivers\\"),
+        Tree("HKLM", "\\+", "ODBC\\"),
+        Tree("HKLM", "\\+", "ODBC\\ODBCINST.INI\\"),
+        Tree("HKLM", "\\+", "Microsoft\\Windows\\CurrentVersion\\SharedDLLs\\"),  // the empty key
+        Tree("HKCU", "\\+", "Microsoft\\Windows NT\\CurrentVersion\\Extensions"),  // Wine's WIN.INI mapping
+        // Wine's own key below the database engine's, which goes with the
+        // engine's tree at its last use.
+        Tree("HKLM", "-", "Borland\\Database Engine"),
+        Tree("HKCU", "\\+", "Ravelin\\"),  // the stand-ins' parent keys, left empty
+        Tree("HKCU", "\\+", "Ravelin\\Standins\\"),
+        Tree("HKCU", ".", "Wine"),
+        Tree("HKLM", ".", "Wine"),
+    };
+    std::vector<std::string> allowedKeys = stayingKeys;
+    allowedKeys.insert(allowedKeys.end(), optionalKeys.begin(), optionalKeys.end());
+    std::vector<std::string> leftKeys = Unexpected(registryChanges, allowedKeys);
+    EXPECT_TRUE(leftKeys.empty()) << "installed:\n"
+                                  << Joined(registryBefore.ChangesTo(registryInstalled)) << "left:\n"
+                                  << Joined(leftKeys);
+    std::vector<std::string> missingKeys = Unmet(registryChanges, stayingKeys);
+    EXPECT_TRUE(missingKeys.empty()) << Joined(missingKeys) << "changes:\n" << Joined(registryChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, RoundTrip, ::testing::Values("win95", "nt40"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "win95" ? std::string("Windows95")
+                                                                       : std::string("WindowsNT4");
+                         });
+
+// The usage counts of the registry: SharedDLLs, the ODBC drivers' and core's
+// UsageCount values, the database engine's UseCount.
+std::map<std::string, std::string> Counts() {
+    std::map<std::string, std::string> counts;
+    RegistrySnapshot shared = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kSharedDlls);
+    RegistrySnapshot odbc = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\ODBC");
+    RegistrySnapshot engine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\Borland\\Database Engine");
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const auto& [entry, data] : shared.Entries()) counts["SharedDLLs " + entry] = data;
+    for (const auto& [entry, data] : odbc.Entries()) {
+        if (endsWith(entry, "|UsageCount")) counts["ODBC " + entry] = data;
+    }
+    for (const auto& [entry, data] : engine.Entries()) {
+        if (endsWith(entry, "|UseCount")) counts["BDE " + entry] = data;
+    }
+    return counts;
+}
+
+std::string Described(const std::map<std::string, std::string>& counts) {
+    std::string text;
+    for (const auto& [entry, data] : counts) text += entry + " = " + data + "\n";
+    return text;
+}
+
+// Two installations, each followed by its uninstall: every count returns to
+// where it started, and a shared file that another product counts stays.
+TEST(RoundTripTwice, CountsReturnToWhereTheyStarted) {
+    SampleServer server = SampleServer::LayOut();
+    std::string other = SystemDirectory() + "\\rvxlat32.dll";
+    ASSERT_TRUE(CopyFileA(server.Path("STNSETUP\\rvxlat32.dll").c_str(), other.c_str(), FALSE));
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other, 1);  // another product's use
+    std::map<std::string, std::string> before = Counts();
+
+    for (int run = 1; run <= 2; ++run) {
+        RunResult install = server.Setup().WindowsVersion("win95").Answers(InstallEverything()).Run();
+        ASSERT_ENDED_NORMALLY(install);
+        std::map<std::string, std::string> installed = Counts();
+        ASSERT_NE(before, installed) << "run " << run;
+        // Two sections list it: counted once per section.
+        EXPECT_LT(1u, ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other).value_or(0)) << "run " << run;
+
+        WindowAnswerer answers = UninstallThroughTheEntry("win95", 9472, 1);
+        std::map<std::string, std::string> after = Counts();
+        EXPECT_EQ(before, after) << "run " << run << "\nbefore:\n"
+                                 << Described(before) << "installed:\n"
+                                 << Described(installed) << "after:\n"
+                                 << Described(after) << Joined(answers.Seen());
+        EXPECT_TRUE(FileExists(other)) << "run " << run;
+        EXPECT_EQ(std::optional<DWORD>(1), ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other)) << "run " << run;
+    }
+}

@@ -1,0 +1,509 @@
+// The uninstaller's steps on hand-written install records: the shared-file
+// question and its answer memory, the file pass with its protected
+// directories and companions, shortcuts and group folders, directories and
+// the record, and records that are damaged.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/answers.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "product/messages.h"
+#include "product/state.h"
+#include "tests/unit/engine_data_test_support.h"
+#include "uninstall/uninstaller.h"
+
+using engdata_test::DirectoryExists;
+using engdata_test::FileExists;
+using engdata_test::RecordEntries;
+using engdata_test::ScratchDirectory;
+using engdata_test::WriteFileText;
+
+namespace {
+
+const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kQuestion[] = "Are you sure you want to uninstall Ravelin Zozuver?";
+const char kDone[] = "Ravelin Zozuver is removed from your system";
+
+// The count under SharedDLLs; -1 when the value is missing.
+long SharedCount(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+    DWORD count = 0;
+    DWORD size = sizeof count;
+    DWORD type = 0;
+    LONG status = RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(count) : -1;
+}
+
+void SetSharedValue(const std::string& path, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, path.c_str(), 0, type, static_cast<const BYTE*>(data), size));
+    RegCloseKey(key);
+}
+
+void SetSharedCount(const std::string& path, DWORD count) { SetSharedValue(path, REG_DWORD, &count, sizeof count); }
+
+int CountLines(const std::vector<std::string>& lines, const std::string& line) {
+    int count = 0;
+    for (const std::string& seen : lines) count += seen == line;
+    return count;
+}
+
+std::string ProgramsFolder() {
+    char folder[MAX_PATH] = "";
+    DWORD size = sizeof folder;
+    HKEY key = nullptr;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                  KEY_READ, &key);
+    RegQueryValueExA(key, "Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(folder), &size);
+    RegCloseKey(key);
+    return folder;
+}
+
+class UninstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(InitializeFrame(""), 1);
+        SetSetupInstance(GetModuleHandleA(nullptr));
+        SetMessageInstance(GetModuleHandleA(nullptr));
+        SetSystemDirectories();
+        ASSERT_TRUE(LoadRegistryLibrary());
+        record_ = dir_ / "rvwunins.tal";
+        answers::OpenUnattended();
+    }
+    void TearDown() override {
+        answers::Close();
+        TerminateFrame();
+        TerminateInstall();
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+    }
+    // Boxes and dialogs of the test are answered by these entries.
+    void Answer(const std::string& entries) {
+        std::string path = dir_ / "answers.ini";
+        ASSERT_TRUE(WriteFileText(path, "[Answers]\r\n" + entries));
+        answers::Open(path, "");
+    }
+    void Write(const char* section, const std::string& key, const std::string& value) {
+        ASSERT_TRUE(WritePrivateProfileStringA(section, key.c_str(), value.c_str(), record_.c_str()));
+    }
+    void WriteList(const char* section, const std::vector<std::string>& values) {
+        for (size_t i = 0; i < values.size(); ++i) Write(section, std::to_string(i), values[i]);
+    }
+    // A file that exists, below the scratch directory.
+    std::string Made(const std::string& name, const std::string& content = "x") {
+        std::string path = dir_ / name;
+        EXPECT_TRUE(WriteFileText(path, content)) << path;
+        return path;
+    }
+    static int DialogShowings() { return CountLines(answers::TraceLines(), "dialog|900|shown"); }
+
+    ScratchDirectory dir_;
+    std::string record_;
+};
+
+// ---------------------------------------------------------------------------
+// One shared file
+// ---------------------------------------------------------------------------
+
+struct ReleaseCase {
+    const char* name;
+    long countBefore;              // -1: no value; -2: a text value
+    SharedFileAnswer memoryBefore;
+    const char* actions;           // dialog 900's answer; null: none expected
+    int returns;
+    long countAfter;               // -1: the value is gone
+    bool fileKept;
+    SharedFileAnswer memoryAfter;
+};
+
+class ReleaseSharedFileCases : public UninstallerTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(ReleaseSharedFileCases, CountFileAndMemory) {
+    const ReleaseCase& c = GetParam();
+    std::string file = Made("shared.dll");
+    if (c.countBefore >= 0) SetSharedCount(file, static_cast<DWORD>(c.countBefore));
+    if (c.countBefore == -2) SetSharedValue(file, REG_SZ, "1", 2);
+    if (c.actions) Answer(std::string("1=dialog|900|") + c.actions + "\r\n");
+
+    SharedFileAnswer memory = c.memoryBefore;
+    EXPECT_EQ(c.returns, ReleaseSharedFile(file.c_str(), &memory));
+    if (c.countBefore != -2) {
+        EXPECT_EQ(c.countAfter, SharedCount(file));
+    }
+    EXPECT_EQ(c.fileKept, FileExists(file));
+    EXPECT_EQ(c.memoryAfter, memory);
+    EXPECT_EQ(c.actions ? 1 : 0, DialogShowings()) << "dialog 900 is shown only for a last user without an answer for all";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReleaseSharedFileCases,
+    ::testing::Values(
+        ReleaseCase{"CountThreeBecomesTwoWithoutAQuestion", 3, kAnswerNone, nullptr, 1, 2, true, kAnswerNone},
+        ReleaseCase{"YesDeletesFileAndValue", 1, kAnswerNone, "click 6", 1, -1, false, kAnswerNone},
+        ReleaseCase{"NoKeepsTheFileWithCountZero", 1, kAnswerNone, "click 7", 1, 0, true, kAnswerNone},
+        ReleaseCase{"YesToAllIsRemembered", 1, kAnswerNone, "click 9472", 1, -1, false, kAnswerYesToAll},
+        ReleaseCase{"NoToAllIsRemembered", 1, kAnswerNone, "click 9473", 1, 0, true, kAnswerNoToAll},
+        ReleaseCase{"CancelChangesNothingAndStopsThePass", 1, kAnswerNone, "click 2", 0, 1, true, kAnswerNone},
+        ReleaseCase{"EscapeIsCancel", 1, kAnswerNone, "key ESCAPE", 0, 1, true, kAnswerNone},
+        ReleaseCase{"CloseIsCancel", 1, kAnswerNone, "close", 0, 1, true, kAnswerNone},
+        // Enter answers for this file only: Yes is the one default button.
+        ReleaseCase{"EnterIsYesForThisFileOnly", 1, kAnswerNone, "key RETURN", 1, -1, false, kAnswerNone},
+        ReleaseCase{"AStoredZeroIsALastUser", 0, kAnswerNone, "click 7", 1, 0, true, kAnswerNone},
+        ReleaseCase{"YesToAllAnswersWithoutAsking", 1, kAnswerYesToAll, nullptr, 1, -1, false, kAnswerYesToAll},
+        ReleaseCase{"NoToAllAnswersWithoutAsking", 1, kAnswerNoToAll, nullptr, 1, 0, true, kAnswerNoToAll},
+        ReleaseCase{"AnAnswerForAllLeavesOtherUsersAlone", 2, kAnswerYesToAll, nullptr, 1, 1, true, kAnswerYesToAll},
+        ReleaseCase{"NoCountLeavesTheFileAlone", -1, kAnswerYesToAll, nullptr, 1, -1, true, kAnswerYesToAll},
+        ReleaseCase{"ATextCountLeavesTheFileAlone", -2, kAnswerYesToAll, nullptr, 1, -1, true, kAnswerYesToAll}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+// The question names the file, in the dialog's text line, over the frame.
+HHOOK g_questionHook = nullptr;
+std::string g_questionText;
+HWND g_questionOwner = nullptr;
+LRESULT CALLBACK ReadQuestion(int code, WPARAM wParam, LPARAM lParam) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && GetDlgItem(window, 8273)) {
+        char text[512] = "";
+        GetDlgItemTextA(window, 8273, text, sizeof text);
+        g_questionText = text;
+        g_questionOwner = GetWindow(window, GW_OWNER);
+    }
+    return CallNextHookEx(g_questionHook, code, wParam, lParam);
+}
+
+TEST_F(UninstallerTest, TheQuestionNamesTheFile) {
+    std::string file = Made("named.dll");
+    SetSharedCount(file, 1);
+    Answer("1=dialog|900|click 7\r\n");
+    g_questionHook = SetWindowsHookExA(WH_CBT, ReadQuestion, nullptr, GetCurrentThreadId());
+    SharedFileAnswer memory = kAnswerNone;
+    ReleaseSharedFile(file.c_str(), &memory);
+    UnhookWindowsHookEx(g_questionHook);
+    EXPECT_EQ("Do you want to delete '" + file + "'?", g_questionText);
+    EXPECT_EQ(HwndFrame(), g_questionOwner);
+}
+
+TEST_F(UninstallerTest, TheDialogProcedureIsExportedByItsName) {
+    void* exported = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "DeleteSharedFileDlgProc"));
+    EXPECT_EQ(reinterpret_cast<void*>(&DeleteSharedFileDlgProc), exported);
+}
+
+// ---------------------------------------------------------------------------
+// The file pass
+// ---------------------------------------------------------------------------
+
+class FilePass : public UninstallerTest {
+protected:
+    void SetUp() override {
+        UninstallerTest::SetUp();
+        windowsFile_ = std::string(WindowsDirectory()) + "uninstaller test.ini";
+        ASSERT_TRUE(WriteFileText(windowsFile_, "[x]\r\n"));
+        engineDir_ = dir_ / "IDAPI";
+        ASSERT_TRUE(CreateDirectoryA(engineDir_.c_str(), nullptr));
+        engineFile_ = Made("IDAPI\\idapi32.dll");
+    }
+    void TearDown() override {
+        DeleteFileA(windowsFile_.c_str());
+        UninstallerTest::TearDown();
+    }
+    std::string windowsFile_;
+    std::string engineDir_;
+    std::string engineFile_;
+};
+
+TEST_F(FilePass, DeletesProductFilesWithCompanionsAndKeepsTheProtectedOnes) {
+    std::string report = Made("report.rpt");
+    std::string help = Made("Product.HLP");
+    std::string helpIndex = Made("Product.GID");
+    std::string font = Made("bars.ttf");
+    std::string fontResource = Made("bars.FOT");
+    std::string lonelyIndex = Made("report.GID");  // not a help file's companion
+    std::string relative = Made("relative.dll");
+    std::string overlong = dir_ / std::string(300, 'L');
+    WriteList("Files", {std::string(WindowsDirectory()) + "stnsetup.log", report, windowsFile_, help, engineFile_,
+                        font, "relative.dll", overlong});
+
+    DeleteRecordFiles(record_.c_str(), engineDir_.c_str());
+
+    EXPECT_FALSE(FileExists(report));
+    EXPECT_FALSE(FileExists(help));
+    EXPECT_FALSE(FileExists(helpIndex));
+    EXPECT_FALSE(FileExists(font));
+    EXPECT_FALSE(FileExists(fontResource));
+    EXPECT_TRUE(FileExists(lonelyIndex));
+    EXPECT_TRUE(FileExists(windowsFile_));
+    EXPECT_TRUE(FileExists(engineFile_));
+    EXPECT_TRUE(FileExists(relative)) << "a relative name is not a file of the installation";
+    // Every kept entry now names the first deleted file, so the engine's
+    // removal afterwards reaches nothing more.
+    EXPECT_EQ((std::vector<std::string>{report, report, report, help, report, font, report, report}),
+              RecordEntries(record_, "Files"));
+    EXPECT_TRUE(FUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(FileExists(windowsFile_));
+    EXPECT_TRUE(FileExists(engineFile_));
+    EXPECT_TRUE(FileExists(relative));
+}
+
+TEST_F(FilePass, OnlyProtectedEntriesAreEmptiedAndNothingIsDeleted) {
+    WriteList("Files", {windowsFile_, engineFile_, std::string(WindowsDirectory()) + "stnsetup.log"});
+    DeleteRecordFiles(record_.c_str(), engineDir_.c_str());
+    EXPECT_TRUE(RecordEntries(record_, "Files").empty());
+    char value[16] = "?";
+    GetPrivateProfileStringA("Files", "2", "?", value, sizeof value, record_.c_str());
+    EXPECT_STREQ("", value) << "the entries stay, emptied";
+    EXPECT_TRUE(FUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(FileExists(windowsFile_));
+    EXPECT_TRUE(FileExists(engineFile_));
+}
+
+TEST_F(FilePass, ComparesWithoutRegardToCaseAndWithoutAnEngineDirectory) {
+    std::string report = Made("report.rpt");
+    std::string lowerWindows = windowsFile_;
+    CharLowerA(&lowerWindows[0]);
+    WriteList("Files", {lowerWindows, report});
+    // A record without the database engine's directory protects only the
+    // Windows directory.
+    DeleteRecordFiles(record_.c_str(), "");
+    EXPECT_TRUE(FileExists(windowsFile_));
+    EXPECT_FALSE(FileExists(report));
+}
+
+TEST_F(FilePass, EntriesAfterAGapAreNotReached) {
+    std::string first = Made("first.dll");
+    std::string after = Made("after.dll");
+    Write("Files", "0", first);
+    Write("Files", "2", after);
+    DeleteRecordFiles(record_.c_str(), engineDir_.c_str());
+    FUninstall(record_.c_str(), 0);
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_TRUE(FileExists(after));
+}
+
+// ---------------------------------------------------------------------------
+// Shortcuts, group folders, directories and the record
+// ---------------------------------------------------------------------------
+
+TEST_F(UninstallerTest, GroupItemsAndFoldersStayInsideTheProgramsFolder) {
+    std::string programs = ProgramsFolder();
+    ASSERT_FALSE(programs.empty());
+    std::string group = programs + "\\Uninstaller Test";
+    std::string outside = programs + "\\..\\Uninstaller Outside";
+    ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((group + "\\Sub").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileText(group + "\\Designer.lnk", "link"));
+    ASSERT_TRUE(WriteFileText(group + "\\Sub\\Deep.lnk", "link"));
+    ASSERT_TRUE(WriteFileText(outside + "\\Other.lnk", "link"));
+    ASSERT_TRUE(WriteFileText(programs + "\\Top.lnk", "link"));
+    WriteList("Progman Items",
+              {"Uninstaller Test,Designer,C:\\x.exe", "..\\Uninstaller Outside,Other", "Uninstaller Test,..\\..\\Top"});
+    WriteList("Progman Groups", {"..", "Uninstaller Test", "..\\Uninstaller Outside", "."});
+
+    RemoveGroupItems(record_.c_str());
+    EXPECT_FALSE(FileExists(group + "\\Designer.lnk"));
+    EXPECT_TRUE(FileExists(group + "\\Sub\\Deep.lnk"));
+    RemoveGroupFolders(record_.c_str());
+    EXPECT_FALSE(DirectoryExists(group));
+    EXPECT_TRUE(FileExists(outside + "\\Other.lnk"));
+    EXPECT_TRUE(FileExists(programs + "\\Top.lnk"));
+    EXPECT_TRUE(DirectoryExists(programs));
+    DeleteFileA((programs + "\\Top.lnk").c_str());
+    engdata_test::RemoveTree(outside);
+}
+
+TEST_F(UninstallerTest, ARecordInACreatedDirectoryGoesWithIt) {
+    std::string product = dir_ / "Ravelin";
+    std::string kept = dir_ / "Kept";
+    ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(kept.c_str(), nullptr));
+    Made("Kept\\foreign.txt");
+    record_ = product + "\\rvwunins.tal";
+    // Lower case: the record path and the entries compare upper-cased. The
+    // drive's root holds the record too, but the last holder named is the
+    // one tried again.
+    std::string lowerProduct = product;
+    CharLowerA(&lowerProduct[0]);
+    WriteList("Dirs", {"C:\\", std::string(WindowsDirectory()), lowerProduct, kept});
+
+    RemoveRecordDirs(record_.c_str());
+    EXPECT_FALSE(FileExists(record_));
+    EXPECT_FALSE(DirectoryExists(product));
+    EXPECT_TRUE(FileExists(kept + "\\foreign.txt"));
+    EXPECT_TRUE(DirectoryExists(WindowsDirectory()));
+}
+
+TEST_F(UninstallerTest, DeleteFolderTreeTakesNestedFolders) {
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "tree").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "tree\\a").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "tree\\a\\b").c_str(), nullptr));
+    Made("tree\\one.txt");
+    Made("tree\\a\\b\\two.txt");
+    Made("beside.txt");
+    EXPECT_EQ(1, DeleteFolderTree((dir_ / "tree\\").c_str()));
+    EXPECT_FALSE(DirectoryExists(dir_ / "tree"));
+    EXPECT_TRUE(FileExists(dir_ / "beside.txt"));
+    EXPECT_EQ(1, DeleteFolderTree((dir_ / "missing\\").c_str()));
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs on hand-written records
+// ---------------------------------------------------------------------------
+
+class WholeRun : public UninstallerTest {
+protected:
+    void WriteInfo() {
+        Write("Info", "TargetDir", dir_.Path());
+        Write("Info", "NetworkInstall", "0");
+        Write("Info", "IDAPIDir", dir_ / "IDAPI");
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> boxes;
+        for (const std::string& line : answers::TraceLines()) {
+            if (line.rfind("box|", 0) == 0) boxes.push_back(line);
+        }
+        return boxes;
+    }
+};
+
+// Cancel ends only the shared-file pass: the files, directories and the
+// record still go; the shared files after it keep their counts.
+TEST_F(WholeRun, CancelStopsOnlyTheSharedFilePass) {
+    WriteInfo();
+    std::string product = Made("report.rpt");
+    std::string first = Made("first.dll");
+    std::string second = Made("second.dll");
+    std::string third = Made("third.dll");
+    for (const std::string& file : {first, second, third}) SetSharedCount(file, 1);
+    WriteList("Files", {product});
+    WriteList("UsageCount", {first, second, third});
+    Write("UsageCount", "Last", "2");
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=dialog|900|click 6\r\n3=dialog|900|click 2\r\n4=box|" +
+           kDone + "|OK\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_EQ(-1, SharedCount(first));
+    EXPECT_TRUE(FileExists(second));
+    EXPECT_EQ(1, SharedCount(second));
+    EXPECT_EQ(1, SharedCount(third));
+    EXPECT_EQ(2, DialogShowings());
+    EXPECT_FALSE(FileExists(product));
+    EXPECT_FALSE(FileExists(record_));
+    EXPECT_EQ(2u, Boxes().size());
+    EXPECT_NE(std::string::npos, Boxes().back().find(kDone));
+}
+
+struct ForAllCase {
+    const char* name;
+    const char* actions;
+    long countAfter;
+    bool filesKept;
+};
+
+class AnswerForAll : public WholeRun, public ::testing::WithParamInterface<ForAllCase> {};
+
+TEST_P(AnswerForAll, AsksOnceForEveryLastUser) {
+    const ForAllCase& c = GetParam();
+    WriteInfo();
+    std::vector<std::string> files = {Made("a.dll"), Made("b.dll"), Made("c.dll"), Made("other.dll")};
+    for (const std::string& file : files) SetSharedCount(file, 1);
+    SetSharedCount(files[3], 4);  // another product counts this one
+    WriteList("UsageCount", files);
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=dialog|900|" + c.actions + "\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    EXPECT_EQ(1, DialogShowings());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.countAfter, SharedCount(files[i])) << files[i];
+        EXPECT_EQ(c.filesKept, FileExists(files[i])) << files[i];
+    }
+    EXPECT_EQ(3, SharedCount(files[3]));
+    EXPECT_TRUE(FileExists(files[3]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerForAll,
+                         ::testing::Values(ForAllCase{"YesToAll", "click 9472", -1, false},
+                                           ForAllCase{"NoToAll", "click 9473", 0, true}),
+                         [](const ::testing::TestParamInfo<ForAllCase>& info) { return std::string(info.param.name); });
+
+// Damaged records: only what the record really lists as the installation's
+// goes, never a file outside it, and the run ends normally.
+struct DamagedCase {
+    const char* name;
+    const char* text;  // the record; "$D" stands for the scratch directory, "$W" for the Windows directory
+    bool reported;     // the record is refused as a whole
+};
+
+class DamagedRecord : public WholeRun, public ::testing::WithParamInterface<DamagedCase> {};
+
+std::string Expand(std::string text, const std::string& dir, const std::string& windows) {
+    for (size_t at; (at = text.find("$D")) != std::string::npos;) text.replace(at, 2, dir);
+    for (size_t at; (at = text.find("$W")) != std::string::npos;) text.replace(at, 2, windows);
+    for (size_t at; (at = text.find("$L")) != std::string::npos;) text.replace(at, 2, std::string(300, 'L'));
+    return text;
+}
+
+TEST_P(DamagedRecord, DeletesNothingItDidNotInstall) {
+    const DamagedCase& c = GetParam();
+    std::string windows = WindowsDirectory();
+    windows.pop_back();
+    std::string ours = Made("ours.dll");
+    std::string foreign = Made("foreign.dll");
+    std::string cut = dir_ / std::string(260 - dir_.Path().size() - 1, 'L');  // a 300-character entry cut to 260
+    ASSERT_TRUE(WriteFileText(cut, "not ours"));
+    std::string windowsFile = std::string(WindowsDirectory()) + "damaged test.ini";
+    ASSERT_TRUE(WriteFileText(windowsFile, "x"));
+    SetSharedCount(foreign, 1);
+    SetSharedCount(cut, 1);
+    std::string text = Expand(c.text, dir_.Path(), windows);
+    HANDLE file = CreateFileA(record_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=box|*|OK\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    EXPECT_TRUE(FileExists(foreign));
+    EXPECT_EQ(1, SharedCount(foreign));
+    EXPECT_TRUE(FileExists(cut));
+    EXPECT_EQ(1, SharedCount(cut));
+    EXPECT_TRUE(FileExists(windowsFile));
+    EXPECT_TRUE(DirectoryExists(WindowsDirectory()));
+    EXPECT_TRUE(FileExists(std::string(SystemDirectory()) + "\\kernel32.dll"));
+    EXPECT_EQ(0, DialogShowings());
+    std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(c.reported, boxes[1].find("The install record") != std::string::npos) << boxes[1];
+    EXPECT_EQ(c.reported, FileExists(record_)) << "a refused record stays; a used one is deleted";
+    if (!c.reported) {
+        EXPECT_FALSE(FileExists(ours)) << "what the record lists is still removed";
+    }
+    DeleteFileA(windowsFile.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DamagedRecord,
+    ::testing::Values(
+        DamagedCase{"Empty", "", true},
+        DamagedCase{"GarbageBytes", "\x01\xff\xfe[\x80\x90=\x02\r\n\x7f\xc3(\x00zz", true},
+        DamagedCase{"OverlongEntries",
+                    "[Info]\r\nTargetDir=$D\r\n[Files]\r\n0=$D\\$L\r\n1=$D\\ours.dll\r\n"
+                    "[UsageCount]\r\n0=$D\\$L\r\n[Dirs]\r\n0=$D\\$L\r\n",
+                    false},
+        DamagedCase{"GapsInTheNumbering",
+                    "[Info]\r\nTargetDir=$D\r\n[Files]\r\n0=$D\\ours.dll\r\n2=$D\\foreign.dll\r\n"
+                    "[UsageCount]\r\n1=$D\\foreign.dll\r\n",
+                    false},
+        DamagedCase{"PathsOutsideTheInstallation",
+                    "[Info]\r\nTargetDir=C:\\\r\nIDAPIDir=$D\\IDAPI\r\n[Files]\r\n0=C:\\\r\n1=$W\r\n2=$W\\damaged test.ini\r\n"
+                    "3=$D\\ours.dll\r\n[Dirs]\r\n0=C:\\\r\n1=$W\r\n2=$D\r\n[Progman Groups]\r\n0=..\r\n1=\\\r\n",
+                    false}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
