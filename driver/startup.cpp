@@ -170,7 +170,26 @@ void RunUninstallMode(LPCSTR recordPath) {
     char title[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
     SetWindowTextA(HwndFrame(), title);
-    RunUninstall(recordPath, kUninstallPlain);
+
+    // The removals work in the record's network directory, with its
+    // NetworkInstall setting.
+    char targetDir[kLongPathBufferSize];
+    int networkInstall = 0;
+    ReadRecordLocation(recordPath, targetDir, sizeof targetDir, &networkInstall);
+    SetNetworkDirectory(targetDir);
+    SetSettingNetworkInstall(networkInstall);
+
+    switch (RunUninstall(recordPath, kUninstallPlain)) {
+    case UninstallResult::kRemoved:
+        break;
+    case UninstallResult::kDeclined:
+        unattended::NoteOutcome(unattended::Outcome::kCancelled);
+        break;
+    case UninstallResult::kNotARecord:
+        unattended::NoteFailedOperation("RunUninstall: not an install record", ERROR_FILE_NOT_FOUND);
+        unattended::NoteOutcome(unattended::Outcome::kFailed);
+        break;
+    }
 }
 
 void BuildLogPath() {

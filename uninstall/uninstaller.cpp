@@ -275,12 +275,20 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
     }
 }
 
-void RunUninstall(LPCSTR recordPath, int mode) {
+void ReadRecordLocation(LPCSTR recordPath, LPSTR targetDir, int size, int* networkInstall) {
+    if (size > 0) targetDir[0] = '\0';
+    *networkInstall = 0;
+    if (!recordPath || !recordPath[0]) return;
+    GetPrivateProfileStringA("Info", "TargetDir", "", targetDir, size, recordPath);
+    *networkInstall = ReadRecordInt(recordPath, "Info", "NetworkInstall");
+}
+
+UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     char title[kTextBufferSize];
     char question[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
     FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
-    if (DoMsgBox(question, title, MB_YESNO) != IDYES) return;
+    if (DoMsgBox(question, title, MB_YESNO) != IDYES) return UninstallResult::kDeclined;
 
     // A missing or foreign record would otherwise read as empty and the run
     // would still remove registrations and say the product was removed.
@@ -288,14 +296,12 @@ void RunUninstall(LPCSTR recordPath, int mode) {
         char text[kMessageBufferSize];
         FormatSetupMessage(text, sizeof text, MSG_NOT_AN_INSTALL_RECORD, recordPath);
         DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
-        return;
+        return UninstallResult::kNotARecord;
     }
 
     HCURSOR cursor = HShowWaitCursor();
     char targetDir[kLongPathBufferSize];
     GetPrivateProfileStringA("Info", "TargetDir", "", targetDir, sizeof targetDir, recordPath);
-    SetNetworkDirectory(targetDir);
-    SetSettingNetworkInstall(ReadRecordInt(recordPath, "Info", "NetworkInstall"));
 
     // Registrations go first, while the registered files still exist.
     // The data-access libraries, whatever the record says was installed.
@@ -326,4 +332,5 @@ void RunUninstall(LPCSTR recordPath, int mode) {
     char done[kTextBufferSize];
     FormatSetupMessage(done, sizeof done, MSG_UNINSTALL_DONE);
     DoMsgBox(done, title, MB_OK | MB_ICONEXCLAMATION);
+    return UninstallResult::kRemoved;
 }

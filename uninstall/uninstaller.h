@@ -8,9 +8,22 @@
 
 #include <windows.h>
 
+// What RunUninstall ended with.
+enum class UninstallResult {
+    kRemoved,      // the steps ran and "is removed" was said
+    kDeclined,     // the user answered No to the question
+    kNotARecord,   // the record is missing or has no Info section: nothing changed
+};
+
 // Asks first; then works from the install record at recordPath. `mode` goes
-// to the engine's own removal unchanged.
-void RunUninstall(LPCSTR recordPath, int mode);
+// to the engine's own removal unchanged. The run state's network directory
+// and NetworkInstall setting must already be the record's
+// (ReadRecordLocation): the removals read them.
+UninstallResult RunUninstall(LPCSTR recordPath, int mode);
+
+// The record's Info TargetDir (empty when there is none) and NetworkInstall
+// (0 when absent).
+void ReadRecordLocation(LPCSTR recordPath, LPSTR targetDir, int size, int* networkInstall);
 // True when the record exists and holds an "Info" section.
 bool IsInstallRecord(LPCSTR recordPath);
 

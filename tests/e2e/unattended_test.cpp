@@ -212,12 +212,51 @@ TEST(SilentRun, AnUninstallShowsNoWindowEither) {
     EXPECT_EQ(Result("Result"), "Success");
 }
 
+// An uninstall's outcome: removed, declined at the question, or refused
+// because the record is not one.
+struct UninstallExitCase {
+    const char* name;
+    const char* answer;  // to "Are you sure you want to uninstall*"
+    bool realRecord;
+    DWORD exitCode;
+    const char* result;
+};
+
+const UninstallExitCase kUninstallExitCases[] = {
+    {"Removed", "Yes", true, 0, "Success"},
+    {"Declined", "No", true, 1602, "Cancel"},
+    {"NotARecord", "Yes", false, 1603, "Error"},
+};
+
+class UninstallExitCode : public ::testing::TestWithParam<UninstallExitCase> {};
+
+TEST_P(UninstallExitCode, ComesFromTheUninstallsOutcome) {
+    const UninstallExitCase& c = GetParam();
+    SampleServer server = SampleServer::LayOut();
+    RunResult installed = server.Setup().Answers(WholeRun()).Arguments("/SILENT").Run();
+    ASSERT_ENDED_NORMALLY(installed);
+    std::string record = WindowsDirectory() + (c.realRecord ? "Ravelin\\rvwunins.tal" : "Ravelin\\nothing.tal");
+    RunResult removed = server.Setup()
+                            .Uninstall(record)
+                            .Answers(AnswerFile().Box("Are you sure you want to uninstall*", c.answer))
+                            .Arguments("/SILENT /EXITCODES")
+                            .Run();
+    ASSERT_TRUE(removed.finished) << removed.Describe();
+    EXPECT_EQ(removed.exitCode, c.exitCode) << removed.Describe();
+    EXPECT_EQ(Result("Result"), c.result);
+    // Only a removal takes the record away.
+    EXPECT_EQ(FileExists(WindowsDirectory() + "Ravelin\\rvwunins.tal"), std::string(c.name) != "Removed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UninstallExitCode, ::testing::ValuesIn(kUninstallExitCases),
+                         [](const ::testing::TestParamInfo<UninstallExitCase>& info) { return info.param.name; });
+
 TEST(ExitCode, IsRestartNeededAfterTheAutoexecChange) {
     SampleServer server = SampleServer::LayOut();
     WriteTextFile("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n");
     RunResult result = server.Setup().WindowsVersion("win95").Answers(WholeRun()).Arguments("/SILENT /EXITCODES").Run();
     ASSERT_TRUE(result.finished) << result.Describe();
-    if (!result.DialogShown(400)) GTEST_SKIP() << "this build has no AUTOEXEC.BAT step yet";
+    ASSERT_TRUE(result.DialogShown(400)) << result.Describe();
     EXPECT_EQ(result.exitCode, 3010u) << result.Describe();
     EXPECT_EQ(Result("Result"), "Success");
     EXPECT_EQ(Result("RestartNeeded"), "1");
