@@ -22,17 +22,7 @@ const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shared
 const char kQuestion[] = "Are you sure you want to uninstall Ravelin Zozuver?";
 const char kDone[] = "Ravelin Zozuver is removed from your system";
 
-AnswerFile InstallEverything() {
-    return AnswerFile()
-        .Dialog(750, "click 1")
-        .Dialog(300, "click 1")
-        .Dialog(375, "click 1")
-        .Dialog(400, "click 1")
-        .Box("Would you like to create a new*", "Yes")
-        .Box("Would you like to add *", "Yes")
-        .Box("ODBC was installed.*", "OK")
-        .Box("Setup is complete.*", "No");
-}
+AnswerFile InstallEverything() { return AnswerFile::WholeInstallation(); }
 
 // The whole registry a run can touch, as one list of "root\entry" lines.
 struct Registry {

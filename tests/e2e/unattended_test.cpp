@@ -22,18 +22,7 @@ std::string StatusFile() { return WindowsDirectory() + "rvssetup.ini"; }
 std::string Result(const char* key) { return IniValue(StatusFile(), "Unattended", key); }
 std::string AdminStatus(const char* key) { return IniValue(StatusFile(), "stnsetup", key); }
 
-// The answers of a whole installation of the sample server.
-AnswerFile WholeRun() {
-    return AnswerFile()
-        .Dialog(750, "click 1")
-        .Dialog(300, "click 1")
-        .Dialog(375, "click 1")
-        .Dialog(400, "click 1")
-        .Box("Would you like to create a new*", "Yes")
-        .Box("Would you like to add *", "Yes")
-        .Box("ODBC was installed.*", "OK")
-        .Box("Setup is complete.*", "No");
-}
+AnswerFile WholeRun() { return AnswerFile::WholeInstallation(); }
 
 FileSnapshot DriveC() {
     return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),

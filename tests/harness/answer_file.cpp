@@ -49,6 +49,18 @@ AnswerFile& AnswerFile::ExitFromOptionsDialog() {
         .Box("You have chosen to terminate Setup prematurely.*", "OK");
 }
 
+AnswerFile AnswerFile::WholeInstallation() {
+    return AnswerFile()
+        .Dialog(750, "click 1")
+        .Dialog(300, "click 1")
+        .Dialog(375, "click 1")
+        .Dialog(400, "click 1")
+        .Box("Would you like to create a new*", "Yes")
+        .Box("Would you like to add *", "Yes")
+        .Box("ODBC was installed.*", "OK")
+        .Box("Setup is complete.*", "No");
+}
+
 std::string AnswerFile::Text() const {
     std::string text = "[Answers]\r\n";
     int number = 0;

@@ -29,6 +29,11 @@ public:
     // want to exit Setup?", OK to the box that setup is not complete.
     AnswerFile& ExitFromOptionsDialog();
 
+    // A whole installation of the sample server: every dialog continued
+    // (750, 300, the database engine's 375, AUTOEXEC.BAT's 400), the group
+    // and its items accepted, the ODBC notice taken, the readme declined.
+    static AnswerFile WholeInstallation();
+
     // A line written as it stands, in its place among the entries (a
     // comment, a malformed line, an entry with a number of its own).
     AnswerFile& Raw(const std::string& line);
