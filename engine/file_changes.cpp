@@ -97,7 +97,7 @@ bool SameContents(LPCSTR first, LPCSTR second) {
     return same;
 }
 
-const DWORD kCopyBlockSize = 1 << 20;
+const DWORD kCopyBlockSize = 64 << 10;  // stays in the cache between the read and the write
 long long g_writeBudget = -1;  // tests: bytes that may still be written; -1 for no limit
 
 // Writes the block; the write that goes beyond an injected limit fails.
@@ -140,8 +140,8 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
 
 // Copies the bytes of source into the temporary file, then gives it the
 // source's times. False on any failed read or write, or when stopped.
-engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, engine_internal::CopyBytesFunction progress,
-                                       void* context) {
+engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, const BY_HANDLE_FILE_INFORMATION& source,
+                                       engine_internal::CopyBytesFunction progress, void* context) {
     static std::vector<char> block(kCopyBlockSize);
     DWORDLONG copied = 0;
     engine_internal::CopyOutcome outcome = engine_internal::CopyOutcome::kCopied;
@@ -162,9 +162,8 @@ engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, engine_internal::
             break;
         }
     }
-    FILETIME created, accessed, written;
-    if (outcome == engine_internal::CopyOutcome::kCopied && GetFileTime(from, &created, &accessed, &written)) {
-        SetFileTime(to, &created, &accessed, &written);
+    if (outcome == engine_internal::CopyOutcome::kCopied) {
+        SetFileTime(to, &source.ftCreationTime, &source.ftLastAccessTime, &source.ftLastWriteTime);
     }
     if (!CloseHandle(to) && outcome == engine_internal::CopyOutcome::kCopied) outcome = engine_internal::CopyOutcome::kFailed;
     return outcome;
@@ -177,48 +176,76 @@ namespace engine_internal {
 void FailCopyWritesAfterForTests(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, CopyBytesFunction progress,
-                                 void* context) {
+                                 void* context, bool likelyAbsent) {
     ForgetFreeSpace();
-    DWORD sourceAttributes = engine_internal::PathAttributes(source);
-    if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return CopyOutcome::kSourceMissing;
-    }
-    DWORD targetAttributes = engine_internal::PathAttributes(target);
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
-        if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return CopyOutcome::kFailed;
-        if (!overwrite) return CopyOutcome::kKeptExisting;
-        // An older file never replaces one of the same or a newer version;
-        // a file without a version resource on either side is replaced,
-        // unless it already holds the very same bytes (a file in use by
-        // another program could not be replaced, and need not be).
-        DWORDLONG sourceVersion = 0;
-        DWORDLONG targetVersion = 0;
-        if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
-            targetVersion >= sourceVersion) {
-            return CopyOutcome::kKeptExisting;
-        }
-        if (SameContents(source, target)) return CopyOutcome::kKeptExisting;
-        // A read-only file is not replaced (as Windows refuses to); the
-        // user is asked about it.
-        if (targetAttributes & FILE_ATTRIBUTE_READONLY) return CopyOutcome::kFailed;
-    }
+    // The source is opened first: its attributes and times come from the
+    // open file, and a name look-up is saved.
     HANDLE from = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (from == INVALID_HANDLE_VALUE) return CopyOutcome::kFailed;
+    BY_HANDLE_FILE_INFORMATION sourceInformation;
+    if (from != INVALID_HANDLE_VALUE && !GetFileInformationByHandle(from, &sourceInformation)) {
+        CloseHandle(from);
+        from = INVALID_HANDLE_VALUE;
+    }
+    if (from == INVALID_HANDLE_VALUE) {
+        DWORD sourceAttributes = engine_internal::PathAttributes(source);
+        if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return CopyOutcome::kSourceMissing;
+        }
+        return CopyOutcome::kFailed;  // there, but not to be read
+    }
+    DWORD sourceAttributes = sourceInformation.dwFileAttributes;
+    DWORD targetAttributes = likelyAbsent ? INVALID_FILE_ATTRIBUTES : engine_internal::PathAttributes(target);
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
+        CopyOutcome kept = CopyOutcome::kCopied;  // stands for "go on"
+        if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            kept = CopyOutcome::kFailed;
+        } else if (!overwrite) {
+            kept = CopyOutcome::kKeptExisting;
+        } else {
+            // An older file never replaces one of the same or a newer
+            // version; a file without a version resource on either side is
+            // replaced, unless it already holds the very same bytes (a file
+            // in use by another program could not be replaced, and need
+            // not be).
+            DWORDLONG sourceVersion = 0;
+            DWORDLONG targetVersion = 0;
+            if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
+                targetVersion >= sourceVersion) {
+                kept = CopyOutcome::kKeptExisting;
+            } else if (SameContents(source, target)) {
+                kept = CopyOutcome::kKeptExisting;
+            } else if (targetAttributes & FILE_ATTRIBUTE_READONLY) {
+                // A read-only file is not replaced (as Windows refuses to);
+                // the user is asked about it.
+                kept = CopyOutcome::kFailed;
+            }
+        }
+        if (kept != CopyOutcome::kCopied) {
+            CloseHandle(from);
+            return kept;
+        }
+    }
     std::string temporary;
     HANDLE to = CreateTemporaryBeside(target, sourceAttributes, &temporary);
     if (to == INVALID_HANDLE_VALUE) {
         CloseHandle(from);
         return CopyOutcome::kFailed;
     }
-    CopyOutcome outcome = CopyBytes(from, to, progress, context);
+    CopyOutcome outcome = CopyBytes(from, to, sourceInformation, progress, context);
     CloseHandle(from);
-    if (outcome == CopyOutcome::kCopied &&
-        !MoveFileExA(temporary.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-        outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
+    bool taken = false;  // the target's name was not free after all
+    if (outcome == CopyOutcome::kCopied) {
+        DWORD move = MOVEFILE_COPY_ALLOWED | (likelyAbsent ? 0 : MOVEFILE_REPLACE_EXISTING);
+        if (!MoveFileExA(temporary.c_str(), target, move)) {
+            DWORD error = GetLastError();
+            taken = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
+            outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
+        }
     }
     if (outcome != CopyOutcome::kCopied) {
         DeleteFileA(temporary.c_str());
+        if (taken) return CopyFileKeepingNewer(source, target, overwrite, progress, context, false);
         return outcome;
     }
     if (sourceAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(target, sourceAttributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY));
