@@ -129,7 +129,7 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
         wsprintfA(name, "~sc%04x.tmp", ++counter & 0xffff);
         *temporary = JoinDirectory(directory.c_str(), name);
         if (temporary->size() >= MAX_PATH) return INVALID_HANDLE_VALUE;
-        HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   (attributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         DWORD error = GetLastError();
@@ -165,8 +165,48 @@ engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, const BY_HANDLE_F
     if (outcome == engine_internal::CopyOutcome::kCopied) {
         SetFileTime(to, &source.ftCreationTime, &source.ftLastAccessTime, &source.ftLastWriteTime);
     }
-    if (!CloseHandle(to) && outcome == engine_internal::CopyOutcome::kCopied) outcome = engine_internal::CopyOutcome::kFailed;
     return outcome;
+}
+
+enum class Renamed { kYes, kTaken, kFailed, kNotHere };
+
+// Gives the open file the target's name, replacing a file there only when
+// asked to. Through the open handle: one look-up of the target's name, where
+// MoveFileEx opens the file again and looks for the target twice. kNotHere
+// where the system has no such call (the Windows 95 family).
+Renamed RenameOpenFile(HANDLE file, LPCSTR target, bool replace) {
+    struct IoStatus {
+        LONG status;
+        ULONG_PTR information;
+    };
+    using SetInformation = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
+    const int kFileRenameInformation = 10;
+    const LONG kNameCollision = static_cast<LONG>(0xC0000035);
+    static SetInformation set = [] {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        return ntdll ? reinterpret_cast<SetInformation>(
+                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")))
+                     : nullptr;
+    }();
+    if (!set || (GetVersion() & 0x80000000)) return Renamed::kNotHere;
+    char full[MAX_PATH];
+    DWORD got = GetFullPathNameA(target, sizeof full, full, nullptr);
+    if (got == 0 || got >= sizeof full || full[0] == '\\') return Renamed::kNotHere;  // a share: left to MoveFileEx
+    struct {
+        BOOLEAN replace;
+        HANDLE root;
+        ULONG length;
+        WCHAR name[MAX_PATH + 8];
+    } rename = {};
+    lstrcpyW(rename.name, L"\\??\\");
+    int wide = MultiByteToWideChar(CP_ACP, 0, full, -1, rename.name + 4, MAX_PATH + 4);
+    if (wide <= 1) return Renamed::kNotHere;
+    rename.replace = replace ? TRUE : FALSE;
+    rename.length = static_cast<ULONG>((wide - 1 + 4) * sizeof(WCHAR));
+    IoStatus io = {};
+    LONG status = set(file, &io, &rename, sizeof rename, kFileRenameInformation);
+    if (status >= 0) return Renamed::kYes;
+    return status == kNameCollision ? Renamed::kTaken : Renamed::kFailed;
 }
 
 }  // namespace
@@ -235,13 +275,22 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
     CopyOutcome outcome = CopyBytes(from, to, sourceInformation, progress, context);
     CloseHandle(from);
     bool taken = false;  // the target's name was not free after all
-    if (outcome == CopyOutcome::kCopied) {
+    Renamed renamed = outcome == CopyOutcome::kCopied ? RenameOpenFile(to, target, !likelyAbsent) : Renamed::kFailed;
+    // Once renamed, the target holds the whole copy: every write succeeded.
+    if (!CloseHandle(to) && renamed != Renamed::kYes) outcome = CopyOutcome::kFailed;
+    if (outcome == CopyOutcome::kCopied && renamed == Renamed::kNotHere) {
         DWORD move = MOVEFILE_COPY_ALLOWED | (likelyAbsent ? 0 : MOVEFILE_REPLACE_EXISTING);
         if (!MoveFileExA(temporary.c_str(), target, move)) {
             DWORD error = GetLastError();
-            taken = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
-            outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
+            renamed = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) ? Renamed::kTaken
+                                                                                                    : Renamed::kFailed;
+        } else {
+            renamed = Renamed::kYes;
         }
+    }
+    if (outcome == CopyOutcome::kCopied && renamed != Renamed::kYes) {
+        taken = likelyAbsent && renamed == Renamed::kTaken;
+        outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
     }
     if (outcome != CopyOutcome::kCopied) {
         DeleteFileA(temporary.c_str());
