@@ -259,7 +259,9 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
 
     int result = grcOkay;
     DWORDLONG done = 0;
-    std::unordered_set<std::string> madeDirectories;  // target directories known to exist in this copy
+    // Target directories known to exist in this copy, and whether this copy
+    // made them: a file of a directory made here is most likely not there.
+    std::unordered_map<std::string, bool> madeDirectories;
     for (size_t i = 0; i < entries.size() && result == grcOkay; ++i) {
         const CopyEntry& entry = entries[i];
         std::string source = JoinDirectory(entry.sourceDirectory.c_str(), entry.file);
@@ -267,11 +269,23 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
         FileProgress file = {&progress, entry.file.c_str(), done};
         for (;;) {
             CopyOutcome outcome = CopyOutcome::kFailed;
-            if (entry.targetDirectory.empty() || madeDirectories.count(Folded(entry.targetDirectory)) ||
-                (engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true) &&
-                 madeDirectories.insert(Folded(entry.targetDirectory)).second)) {
+            bool ready = entry.targetDirectory.empty();
+            bool fresh = false;
+            if (!ready) {
+                std::string key = Folded(entry.targetDirectory);
+                auto known = madeDirectories.find(key);
+                if (known != madeDirectories.end()) {
+                    ready = true;
+                    fresh = known->second;
+                } else {
+                    fresh = !engine_internal::IsDirectoryPath(entry.targetDirectory.c_str());
+                    ready = engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true);
+                    if (ready) madeDirectories.emplace(key, fresh);
+                }
+            }
+            if (ready) {
                 outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true, ReportBytes,
-                                                                &file);
+                                                                &file, fresh);
             } else if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 outcome = CopyOutcome::kSourceMissing;
             }

@@ -445,8 +445,13 @@ using CopyBytesFunction = bool (*)(DWORDLONG copied, void* context);
 // is set, never when it is read-only, and never when both files carry a
 // version resource and the target's file version is the same or newer.
 // progress, when given, is told how far the copy is now and then.
+// likelyAbsent (the target's directory was just made by this copy) skips
+// the look for an existing target: the finished copy then takes the
+// target's name only if still free, and otherwise the copy is made again
+// the ordinary way, so the rules above hold either way.
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite,
-                                 CopyBytesFunction progress = nullptr, void* context = nullptr);
+                                 CopyBytesFunction progress = nullptr, void* context = nullptr,
+                                 bool likelyAbsent = false);
 
 // Tests only: the first write of the engine's copies that goes beyond this
 // many bytes in all fails as on a full disk; later writes succeed again (the

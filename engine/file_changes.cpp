@@ -97,7 +97,7 @@ bool SameContents(LPCSTR first, LPCSTR second) {
     return same;
 }
 
-const DWORD kCopyBlockSize = 1 << 20;
+const DWORD kCopyBlockSize = 64 << 10;  // stays in the cache between the read and the write
 long long g_writeBudget = -1;  // tests: bytes that may still be written; -1 for no limit
 
 // Writes the block; the write that goes beyond an injected limit fails.
@@ -129,7 +129,7 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
         wsprintfA(name, "~sc%04x.tmp", ++counter & 0xffff);
         *temporary = JoinDirectory(directory.c_str(), name);
         if (temporary->size() >= MAX_PATH) return INVALID_HANDLE_VALUE;
-        HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   (attributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         DWORD error = GetLastError();
@@ -140,8 +140,8 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
 
 // Copies the bytes of source into the temporary file, then gives it the
 // source's times. False on any failed read or write, or when stopped.
-engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, engine_internal::CopyBytesFunction progress,
-                                       void* context) {
+engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, const BY_HANDLE_FILE_INFORMATION& source,
+                                       engine_internal::CopyBytesFunction progress, void* context) {
     static std::vector<char> block(kCopyBlockSize);
     DWORDLONG copied = 0;
     engine_internal::CopyOutcome outcome = engine_internal::CopyOutcome::kCopied;
@@ -162,12 +162,51 @@ engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, engine_internal::
             break;
         }
     }
-    FILETIME created, accessed, written;
-    if (outcome == engine_internal::CopyOutcome::kCopied && GetFileTime(from, &created, &accessed, &written)) {
-        SetFileTime(to, &created, &accessed, &written);
+    if (outcome == engine_internal::CopyOutcome::kCopied) {
+        SetFileTime(to, &source.ftCreationTime, &source.ftLastAccessTime, &source.ftLastWriteTime);
     }
-    if (!CloseHandle(to) && outcome == engine_internal::CopyOutcome::kCopied) outcome = engine_internal::CopyOutcome::kFailed;
     return outcome;
+}
+
+enum class Renamed { kYes, kTaken, kFailed, kNotHere };
+
+// Gives the open file the target's name, replacing a file there only when
+// asked to. Through the open handle: one look-up of the target's name, where
+// MoveFileEx opens the file again and looks for the target twice. kNotHere
+// where the system has no such call (the Windows 95 family).
+Renamed RenameOpenFile(HANDLE file, LPCSTR target, bool replace) {
+    struct IoStatus {
+        LONG status;
+        ULONG_PTR information;
+    };
+    using SetInformation = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, int);
+    const int kFileRenameInformation = 10;
+    const LONG kNameCollision = static_cast<LONG>(0xC0000035);
+    static SetInformation set = [] {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        return ntdll ? reinterpret_cast<SetInformation>(
+                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")))
+                     : nullptr;
+    }();
+    if (!set || (GetVersion() & 0x80000000)) return Renamed::kNotHere;
+    char full[MAX_PATH];
+    DWORD got = GetFullPathNameA(target, sizeof full, full, nullptr);
+    if (got == 0 || got >= sizeof full || full[0] == '\\') return Renamed::kNotHere;  // a share: left to MoveFileEx
+    struct {
+        BOOLEAN replace;
+        HANDLE root;
+        ULONG length;
+        WCHAR name[MAX_PATH + 8];
+    } rename = {};
+    lstrcpyW(rename.name, L"\\??\\");
+    int wide = MultiByteToWideChar(CP_ACP, 0, full, -1, rename.name + 4, MAX_PATH + 4);
+    if (wide <= 1) return Renamed::kNotHere;
+    rename.replace = replace ? TRUE : FALSE;
+    rename.length = static_cast<ULONG>((wide - 1 + 4) * sizeof(WCHAR));
+    IoStatus io = {};
+    LONG status = set(file, &io, &rename, sizeof rename, kFileRenameInformation);
+    if (status >= 0) return Renamed::kYes;
+    return status == kNameCollision ? Renamed::kTaken : Renamed::kFailed;
 }
 
 }  // namespace
@@ -177,48 +216,85 @@ namespace engine_internal {
 void FailCopyWritesAfterForTests(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
 
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, CopyBytesFunction progress,
-                                 void* context) {
+                                 void* context, bool likelyAbsent) {
     ForgetFreeSpace();
-    DWORD sourceAttributes = engine_internal::PathAttributes(source);
-    if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return CopyOutcome::kSourceMissing;
-    }
-    DWORD targetAttributes = engine_internal::PathAttributes(target);
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
-        if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return CopyOutcome::kFailed;
-        if (!overwrite) return CopyOutcome::kKeptExisting;
-        // An older file never replaces one of the same or a newer version;
-        // a file without a version resource on either side is replaced,
-        // unless it already holds the very same bytes (a file in use by
-        // another program could not be replaced, and need not be).
-        DWORDLONG sourceVersion = 0;
-        DWORDLONG targetVersion = 0;
-        if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
-            targetVersion >= sourceVersion) {
-            return CopyOutcome::kKeptExisting;
-        }
-        if (SameContents(source, target)) return CopyOutcome::kKeptExisting;
-        // A read-only file is not replaced (as Windows refuses to); the
-        // user is asked about it.
-        if (targetAttributes & FILE_ATTRIBUTE_READONLY) return CopyOutcome::kFailed;
-    }
+    // The source is opened first: its attributes and times come from the
+    // open file, and a name look-up is saved.
     HANDLE from = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (from == INVALID_HANDLE_VALUE) return CopyOutcome::kFailed;
+    BY_HANDLE_FILE_INFORMATION sourceInformation;
+    if (from != INVALID_HANDLE_VALUE && !GetFileInformationByHandle(from, &sourceInformation)) {
+        CloseHandle(from);
+        from = INVALID_HANDLE_VALUE;
+    }
+    if (from == INVALID_HANDLE_VALUE) {
+        DWORD sourceAttributes = engine_internal::PathAttributes(source);
+        if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return CopyOutcome::kSourceMissing;
+        }
+        return CopyOutcome::kFailed;  // there, but not to be read
+    }
+    DWORD sourceAttributes = sourceInformation.dwFileAttributes;
+    DWORD targetAttributes = likelyAbsent ? INVALID_FILE_ATTRIBUTES : engine_internal::PathAttributes(target);
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
+        CopyOutcome kept = CopyOutcome::kCopied;  // stands for "go on"
+        if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            kept = CopyOutcome::kFailed;
+        } else if (!overwrite) {
+            kept = CopyOutcome::kKeptExisting;
+        } else {
+            // An older file never replaces one of the same or a newer
+            // version; a file without a version resource on either side is
+            // replaced, unless it already holds the very same bytes (a file
+            // in use by another program could not be replaced, and need
+            // not be).
+            DWORDLONG sourceVersion = 0;
+            DWORDLONG targetVersion = 0;
+            if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
+                targetVersion >= sourceVersion) {
+                kept = CopyOutcome::kKeptExisting;
+            } else if (SameContents(source, target)) {
+                kept = CopyOutcome::kKeptExisting;
+            } else if (targetAttributes & FILE_ATTRIBUTE_READONLY) {
+                // A read-only file is not replaced (as Windows refuses to);
+                // the user is asked about it.
+                kept = CopyOutcome::kFailed;
+            }
+        }
+        if (kept != CopyOutcome::kCopied) {
+            CloseHandle(from);
+            return kept;
+        }
+    }
     std::string temporary;
     HANDLE to = CreateTemporaryBeside(target, sourceAttributes, &temporary);
     if (to == INVALID_HANDLE_VALUE) {
         CloseHandle(from);
         return CopyOutcome::kFailed;
     }
-    CopyOutcome outcome = CopyBytes(from, to, progress, context);
+    CopyOutcome outcome = CopyBytes(from, to, sourceInformation, progress, context);
     CloseHandle(from);
-    if (outcome == CopyOutcome::kCopied &&
-        !MoveFileExA(temporary.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    bool taken = false;  // the target's name was not free after all
+    Renamed renamed = outcome == CopyOutcome::kCopied ? RenameOpenFile(to, target, !likelyAbsent) : Renamed::kFailed;
+    // Once renamed, the target holds the whole copy: every write succeeded.
+    if (!CloseHandle(to) && renamed != Renamed::kYes) outcome = CopyOutcome::kFailed;
+    if (outcome == CopyOutcome::kCopied && renamed == Renamed::kNotHere) {
+        DWORD move = MOVEFILE_COPY_ALLOWED | (likelyAbsent ? 0 : MOVEFILE_REPLACE_EXISTING);
+        if (!MoveFileExA(temporary.c_str(), target, move)) {
+            DWORD error = GetLastError();
+            renamed = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) ? Renamed::kTaken
+                                                                                                    : Renamed::kFailed;
+        } else {
+            renamed = Renamed::kYes;
+        }
+    }
+    if (outcome == CopyOutcome::kCopied && renamed != Renamed::kYes) {
+        taken = likelyAbsent && renamed == Renamed::kTaken;
         outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
     }
     if (outcome != CopyOutcome::kCopied) {
         DeleteFileA(temporary.c_str());
+        if (taken) return CopyFileKeepingNewer(source, target, overwrite, progress, context, false);
         return outcome;
     }
     if (sourceAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(target, sourceAttributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY));

@@ -1,5 +1,5 @@
 // The copy when a target cannot be written: a read-only target, a target
-// held open without sharing, a disk that fills up during the write. Nothing
+// held open without sharing by another program, a disk that fills up during the write. Nothing
 // that was there is lost, no half-written file is left or counted as
 // installed, and the user's choice decides what follows.
 #include <string>
@@ -32,6 +32,61 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& faultCase, std::ostream* out) { *out << faultCase.name; }
 
+// Another process that holds a file open with no sharing (the fixture
+// program hold_file) until Release or the end of the object.
+class HeldByAnotherProcess {
+public:
+    // True once the other process has the file open.
+    bool Hold(const std::string& path) {
+        char suffix[32];
+        wsprintfA(suffix, "%lu.%u", GetCurrentProcessId(), ++count_);
+        std::string readyName = std::string("copy-faults-held.") + suffix;
+        std::string releaseName = std::string("copy-faults-release.") + suffix;
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+        release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+        if (!ready_ || !release_) return false;
+        std::string command =
+            "\"" + engdata_test::FixturePath("hold_file.exe") + "\" \"" + path + "\" " + readyName + " " + releaseName;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+            return false;
+        }
+        CloseHandle(started.hThread);
+        process_ = started.hProcess;
+        // Ready, or gone (it could not open the file).
+        HANDLE either[] = {ready_, process_};
+        return WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+    }
+    // Lets the other process close the file and end.
+    void Release() {
+        if (process_) {
+            SetEvent(release_);
+            if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) {
+                TerminateProcess(process_, 1);
+                WaitForSingleObject(process_, 30000);
+            }
+            CloseHandle(process_);
+            process_ = nullptr;
+        }
+        if (ready_) CloseHandle(ready_);
+        if (release_) CloseHandle(release_);
+        ready_ = release_ = nullptr;
+    }
+    ~HeldByAnotherProcess() { Release(); }
+
+private:
+    static unsigned count_;
+    HANDLE process_ = nullptr;
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+};
+
+unsigned HeldByAnotherProcess::count_ = 0;
+
 class CopyFault : public EngineDataTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override {
@@ -51,7 +106,7 @@ protected:
     }
     void TearDown() override {
         engine_internal::FailCopyWritesAfterForTests(-1);
-        if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+        held_.Release();
         SetFileAttributesA((target_ + "\\big.dll").c_str(), FILE_ATTRIBUTE_NORMAL);
         answers::Close();
         EngineDataTest::TearDown();
@@ -64,8 +119,14 @@ protected:
                 ASSERT_TRUE(SetFileAttributesA(big.c_str(), FILE_ATTRIBUTE_READONLY));
                 break;
             case Fault::kHeldOpen:
-                held_ = CreateFileA(big.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-                ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+                ASSERT_TRUE(held_.Hold(big));
+                // Really held: this process cannot open it for writing either.
+                {
+                    HANDLE probe = CreateFileA(big.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               nullptr, OPEN_EXISTING, 0, nullptr);
+                    EXPECT_EQ(probe, INVALID_HANDLE_VALUE);
+                    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+                }
                 break;
             case Fault::kDiskFull:
                 engine_internal::FailCopyWritesAfterForTests(1 << 20);
@@ -96,7 +157,7 @@ protected:
     ScratchDirectory dir_;
     std::string source_;
     std::string target_;
-    HANDLE held_ = INVALID_HANDLE_VALUE;
+    HeldByAnotherProcess held_;
 };
 
 TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
@@ -105,10 +166,7 @@ TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
     SetCopyProgressHooks(nullptr);
     EXPECT_EQ(GrcCopyFilesInCopyList(nullptr), GetParam().expected);
     engine_internal::FailCopyWritesAfterForTests(-1);
-    if (held_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(held_);
-        held_ = INVALID_HANDLE_VALUE;
-    }
+    held_.Release();
 
     // The box was asked, the old file is whole, no temporary copy is left.
     std::vector<std::string> trace = answers::TraceLines();

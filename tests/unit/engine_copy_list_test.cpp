@@ -188,6 +188,53 @@ TEST_F(CopyListTest, AnOlderVersionNeverReplacesTheSameOrANewerOne) {
     }
 }
 
+// A directory the copy makes holds only what the copy puts there, so its
+// files are not looked for first; a name copied twice into it still follows
+// the version rules, and no temporary file is left.
+TEST_F(CopyListTest, TheVersionRulesHoldInADirectoryTheCopyMade) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"version_2_0_0_1.dll", "version_1_0_0_0.dll", "version_2_0_0_1.dll"},
+        {"version_1_0_0_0.dll", "version_2_0_0_1.dll", "version_2_0_0_1.dll"},
+        {"no_version.dll", "version_1_0_0_0.dll", "version_1_0_0_0.dll"},
+    };
+    std::string first = dir_ / "first";
+    std::string second = dir_ / "second";
+    ASSERT_TRUE(CreateDirectoryA(first.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(second.c_str(), nullptr));
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        ResetEngineData();
+        std::string inf = dir_ / "STNFILES.INF";
+        ASSERT_TRUE(FOpenInf(inf.c_str(), kInfOpenMode, kInfOpenReserved));
+        ASSERT_TRUE(CopyFileA(FixturePath(c.first).c_str(), (first + "\\lib.dll").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(FixturePath(c.second).c_str(), (second + "\\lib.dll").c_str(), FALSE));
+        std::string made = target_ + "\\made" + std::to_string(++round);
+        ASSERT_TRUE(FAddSectionFilesToCopyList("Versions", first.c_str(), made.c_str()));
+        ASSERT_TRUE(FAddSectionFilesToCopyList("Versions", second.c_str(), made.c_str()));
+        Answer({"box|*|Abort"});
+
+        EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
+        EXPECT_EQ(0, ErrorBoxes());
+        EXPECT_TRUE(ReadFileText(FixturePath(c.kept)) == ReadFileText(made + "\\lib.dll"));
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA((made + "\\*").c_str(), &entry);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        do {
+            if (entry.cFileName[0] != '.') names.push_back(entry.cFileName);
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+        EXPECT_EQ(names, std::vector<std::string>{"lib.dll"});
+        EXPECT_EQ(Stored("Files"), std::vector<std::string>{made + "\\lib.dll"});
+    }
+}
+
 struct ProgressLog {
     DWORDLONG total = 0;
     std::vector<std::string> files;
