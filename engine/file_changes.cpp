@@ -276,6 +276,9 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
     CloseHandle(from);
     bool taken = false;  // the target's name was not free after all
     Renamed renamed = outcome == CopyOutcome::kCopied ? RenameOpenFile(to, target, !likelyAbsent) : Renamed::kFailed;
+    // The rename through the handle is a shortcut: where it fails for any
+    // other reason than a taken name, MoveFileEx has the last word.
+    if (outcome == CopyOutcome::kCopied && renamed == Renamed::kFailed) renamed = Renamed::kNotHere;
     // Once renamed, the target holds the whole copy: every write succeeded.
     if (!CloseHandle(to) && renamed != Renamed::kYes) outcome = CopyOutcome::kFailed;
     if (outcome == CopyOutcome::kCopied && renamed == Renamed::kNotHere) {
