@@ -262,6 +262,7 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
     // Target directories known to exist in this copy, and whether this copy
     // made them: a file of a directory made here is most likely not there.
     std::unordered_map<std::string, bool> madeDirectories;
+    engine_internal::CopyFolderScope copyFolders;
     for (size_t i = 0; i < entries.size() && result == grcOkay; ++i) {
         const CopyEntry& entry = entries[i];
         std::string source = JoinDirectory(entry.sourceDirectory.c_str(), entry.file);

@@ -453,6 +453,17 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite,
                                  CopyBytesFunction progress = nullptr, void* context = nullptr,
                                  bool likelyAbsent = false);
 
+// While one lives, the engine's copies write each file in a small hidden
+// folder made in the target's directory (once per directory) and move it
+// from there onto the target; the folders go when it ends.
+class CopyFolderScope {
+public:
+    CopyFolderScope();
+    ~CopyFolderScope();
+    CopyFolderScope(const CopyFolderScope&) = delete;
+    CopyFolderScope& operator=(const CopyFolderScope&) = delete;
+};
+
 // Tests only: the first write of the engine's copies that goes beyond this
 // many bytes in all fails as on a full disk; later writes succeed again (the
 // space was freed). A negative count ends the injection.

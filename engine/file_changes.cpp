@@ -1,6 +1,7 @@
 // Changes to files and directories: one-file copies, file removal, directory
 // creation and INI values.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/engine_private.h"
@@ -117,13 +118,58 @@ bool WriteBlock(HANDLE file, const char* data, DWORD size) {
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 const int kTemporaryNameTries = 1000;
 
-// Creates the file for the copy in the target's directory, under a name
-// that no file has (made exclusively, so no other copy takes it), with the
-// source's attributes but read-only, which the finished copy gets last.
-HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::string* temporary) {
-    static unsigned counter = GetTickCount() & 0xffff;
+const char kCopyFolderName[] = "~stncopy.tmp";
+
+// While a copy list copies: the hidden folder made in each target directory
+// to hold the copies under way (empty where none could be made), keyed by
+// the directory in lower case. A missing name costs a read of its whole
+// directory under Wine; looking for a free temporary name in this small
+// folder instead of the target's directory saves one such read per file.
+struct CopyFolders {
+    bool active = false;
+    std::unordered_map<std::string, std::string> made;
+};
+
+CopyFolders& Folders() {
+    static CopyFolders folders;
+    return folders;
+}
+
+std::string Lowered(std::string text) {
+    if (!text.empty()) CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// The directory the temporary file of a copy to target goes in: the copy
+// folder of the target's directory while a copy list copies (made on first
+// use; a folder of that name made by someone else is not taken over), else
+// the target's directory itself.
+std::string TemporaryDirectoryFor(const std::string& target) {
     std::string directory = ParentOf(target);
     if (directory.empty()) directory = ".";
+    CopyFolders& folders = Folders();
+    if (!folders.active || lstrcmpiA(NameOf(target).c_str(), kCopyFolderName) == 0) return directory;
+    std::string key = Lowered(directory);
+    auto known = folders.made.find(key);
+    if (known == folders.made.end()) {
+        std::string folder = JoinDirectory(directory.c_str(), kCopyFolderName);
+        if (folder.size() >= MAX_PATH - 16 || !CreateDirectoryA(folder.c_str(), nullptr)) {
+            folder.clear();
+        } else {
+            SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        }
+        known = folders.made.emplace(key, folder).first;
+    }
+    return known->second.empty() ? directory : known->second;
+}
+
+// Creates the file for the copy on the target's volume (in the target's
+// directory or its copy folder), under a name that no file has (made
+// exclusively, so no other copy takes it), with the source's attributes but
+// read-only, which the finished copy gets last.
+HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::string* temporary) {
+    static unsigned counter = GetTickCount() & 0xffff;
+    std::string directory = TemporaryDirectoryFor(target);
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         char name[24];
         wsprintfA(name, "~sc%04x.tmp", ++counter & 0xffff);
@@ -214,6 +260,17 @@ Renamed RenameOpenFile(HANDLE file, LPCSTR target, bool replace) {
 namespace engine_internal {
 
 void FailCopyWritesAfterForTests(long long bytes) { g_writeBudget = bytes < 0 ? -1 : bytes; }
+
+CopyFolderScope::CopyFolderScope() { Folders().active = true; }
+
+CopyFolderScope::~CopyFolderScope() {
+    CopyFolders& folders = Folders();
+    for (const auto& made : folders.made) {
+        if (!made.second.empty()) RemoveDirectoryA(made.second.c_str());
+    }
+    folders.made.clear();
+    folders.active = false;
+}
 
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, CopyBytesFunction progress,
                                  void* context, bool likelyAbsent) {
