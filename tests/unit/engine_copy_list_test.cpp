@@ -118,6 +118,22 @@ TEST_F(CopyListTest, MissingTargetDirectoriesAreCreatedAndRecordedParentsFirst) 
     EXPECT_EQ((std::vector<std::string>{target_, target_ + "\\StnStp32", deepest}), Stored("Dirs"));
 }
 
+// The copy writes each file in a hidden folder of the target directory and
+// removes that folder at the end; a folder of that name that was there
+// before is someone else's and stays as it was.
+TEST_F(CopyListTest, AFolderOfTheCopyFoldersNameThatWasThereIsLeftAlone) {
+    ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
+    std::string theirs = target_ + "\\~stncopy.tmp";
+    ASSERT_TRUE(CreateDirectoryA(theirs.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileText(theirs + "\\kept.txt", "kept"));
+    ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Windows", source_.c_str(), target_.c_str()));
+    EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
+    EXPECT_EQ("new a.dll", ReadFileText(target_ + "\\a.dll"));
+    EXPECT_EQ("kept", ReadFileText(theirs + "\\kept.txt"));
+    EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(theirs.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ((std::vector<std::string>{target_ + "\\b.dll", target_ + "\\a.dll"}), Stored("Files"));
+}
+
 TEST_F(CopyListTest, ResetEmptiesTheList) {
     ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Windows", source_.c_str(), target_.c_str()));
     ResetCopyList();
