@@ -5,6 +5,7 @@
 #include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
+#include "sysfiles/change_dialog.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ void ApplyTitle(HWND dialog) {
     SetWindowTextA(dialog, caption);
 }
 
-void Answer(HWND dialog, LPCSTR word, int code) {
-    FSetSymbolValue("DLGEVENT", word);
-    EndDialog(dialog, code);
-}
 
-void FocusValue(HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_NEW_CONTENTS)); }
 
 }  // namespace
 
@@ -52,24 +48,14 @@ extern "C" INT_PTR CALLBACK IniFileChangeDlgProc(HWND dialog, UINT message, WPAR
         char value[kValueBufferSize] = "";
         GetDlgItemTextA(dialog, IDC_NEW_CONTENTS, value, sizeof value);
         FSetSymbolValue("NEWSTRING", value);
-        Answer(dialog, "CONTINUE", IDOK);
+        EndChangeDialog(dialog, "CONTINUE", IDOK);
         return TRUE;
     }
-    case IDC_CONTINUE_NO_CHANGE:
-        Answer(dialog, "CANCEL", IDC_CONTINUE_NO_CHANGE);
-        return TRUE;
-    case IDC_EXIT:
-        Answer(dialog, "EXIT", IDCANCEL);
-        return TRUE;
-    case IDC_UNDO:
-        SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_UNDO, 0, 0);
-        FocusValue(dialog);
-        return TRUE;
     case IDC_ORIGINAL:
         SetItemTextFromSymbol(dialog, "NEWSTRING", IDC_NEW_CONTENTS);
-        FocusValue(dialog);
+        FocusNewContents(dialog);
         return TRUE;
     default:
-        return FALSE;
+        return OnSharedChangeButton(dialog, LOWORD(wParam)) ? TRUE : FALSE;
     }
 }

@@ -11,6 +11,7 @@
 #include "product/messages.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
+#include "sysfiles/change_dialog.h"
 
 namespace {
 
@@ -195,12 +196,7 @@ void MakeProposal(HWND dialog) {
     SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_SETSEL, selectFrom, selectTo);
 }
 
-void FocusNewContents(HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_NEW_CONTENTS)); }
 
-void Answer(HWND dialog, LPCSTR word, int code) {
-    FSetSymbolValue("DLGEVENT", word);
-    EndDialog(dialog, code);
-}
 
 // --- the rewrite ----------------------------------------------------------
 
@@ -380,25 +376,15 @@ extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM 
         }
         FSetSymbolValue("NEWSTRING", g_proposal);
         g_lastRewriteSucceeded = RewriteChangedFile(g_proposal);
-        Answer(dialog, "CONTINUE", IDOK);
+        EndChangeDialog(dialog, "CONTINUE", IDOK);
         return TRUE;
     }
-    case IDC_CONTINUE_NO_CHANGE:
-        Answer(dialog, "CANCEL", IDC_CONTINUE_NO_CHANGE);
-        return TRUE;
-    case IDC_EXIT:
-        Answer(dialog, "EXIT", IDCANCEL);
-        return TRUE;
-    case IDC_UNDO:
-        SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_UNDO, 0, 0);
-        FocusNewContents(dialog);
-        return TRUE;
     case IDC_ORIGINAL:
         SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal);
         FocusNewContents(dialog);
         return TRUE;
     default:
-        return FALSE;
+        return OnSharedChangeButton(dialog, LOWORD(wParam)) ? TRUE : FALSE;
     }
 }
 
