@@ -138,6 +138,10 @@ void Warm(const FileSet& set) { Warm(set.source); }
 
 std::string Target() { return std::string(kRoot) + "\\target"; }
 
+// The parts of the last engine run: the copy, then the record's writing.
+double lastCopy = 0;
+double lastStore = 0;
+
 double RunEngine(const FileSet& set, int parts) {
     ResetEngineData();
     bool queued = FOpenInf(set.inf.c_str(), 1, 0);
@@ -155,8 +159,11 @@ double RunEngine(const FileSet& set, int parts) {
     DeleteFileA(record.c_str());
     double start = bench::Now();
     int result = GrcCopyFilesInCopyList(HinstFrame());
+    double copied = bench::Now();
     BOOL stored = FStoreUninstallData(record.c_str());
     double elapsed = bench::Now() - start;
+    lastCopy = copied - start;
+    lastStore = elapsed - lastCopy;
     if (result != grcOkay || !stored) {
         std::printf("engine: copy %d, store %d\n", result, stored);
         ExitProcess(1);
@@ -166,14 +173,23 @@ double RunEngine(const FileSet& set, int parts) {
 
 double RunEngine(const FileSet& set) { return RunEngine(set, 0); }
 
-double RunCopyFile(const FileSet& set) {
+// With `parts`, the files lie in the set's directories d0, d1, ... and go to
+// the same directories below the target, as the engine copies them.
+double RunCopyFile(const FileSet& set, int parts = 0) {
     CreateDirectoryA(Target().c_str(), nullptr);
+    int per = parts ? set.count / parts : set.count;
     double start = bench::Now();
-    for (int i = 0; i < set.count; ++i) {
-        std::string name = FileName(i);
-        if (!CopyFileA((set.source + "\\" + name).c_str(), (Target() + "\\" + name).c_str(), FALSE)) {
-            std::printf("copyfile: %s failed\n", name.c_str());
-            ExitProcess(1);
+    for (int part = 0; part < (parts ? parts : 1); ++part) {
+        std::string sub = parts ? "\\d" + std::to_string(part) : "";
+        std::string from = set.source + sub;
+        std::string to = Target() + sub;
+        if (parts) CreateDirectoryA(to.c_str(), nullptr);
+        for (int i = part * per; i < (part + 1) * per; ++i) {
+            std::string name = FileName(i);
+            if (!CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE)) {
+                std::printf("copyfile: %s failed\n", name.c_str());
+                ExitProcess(1);
+            }
         }
     }
     return bench::Now() - start;
@@ -346,15 +362,28 @@ int main(int argc, char** argv) {
         Warm(many);
         double smallTime = 1e30;
         double manyTime = 1e30;
+        double smallCopy = 0, smallStore = 0, manyCopy = 0, manyStore = 0;
+        double smallBare = 1e30;
+        double manyBare = 1e30;
         for (int round = 0; round < kScalingRuns; ++round) {
             RemoveTree(Target());
-            smallTime = std::min(smallTime, RunEngine(small, 1));
+            double time = RunEngine(small, 1);
+            if (time < smallTime) smallTime = time, smallCopy = lastCopy, smallStore = lastStore;
             RemoveTree(Target());
-            manyTime = std::min(manyTime, RunEngine(many, 10));
+            time = RunEngine(many, 10);
+            if (time < manyTime) manyTime = time, manyCopy = lastCopy, manyStore = lastStore;
+            RemoveTree(Target());
+            smallBare = std::min(smallBare, RunCopyFile(small, 1));
+            RemoveTree(Target());
+            manyBare = std::min(manyBare, RunCopyFile(many, 10));
         }
         RemoveTree(Target());
         std::printf("engine per-file growth: 2,000 files %.1f ms, 20,000 files %.1f ms: %.2fx the time for 10x the files\n",
                     smallTime, manyTime, manyTime / smallTime);
+        std::printf("  of it the copy %.1f ms -> %.1f ms (%.2fx), the record %.1f ms -> %.1f ms (%.2fx); "
+                    "a bare CopyFileA loop %.1f ms -> %.1f ms (%.2fx)\n",
+                    smallCopy, manyCopy, manyCopy / smallCopy, smallStore, manyStore, manyStore / smallStore,
+                    smallBare, manyBare, manyBare / smallBare);
         std::fflush(stdout);
         RemoveTree(small.source);
         RemoveTree(many.source);

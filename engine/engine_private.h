@@ -110,6 +110,11 @@ bool IsFullPath(LPCSTR path);
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(LPCSTR path, std::string* contents);
 
+// Gives an INI file's section these "key=value" lines in place of its own,
+// in one pass over the file (the profile's own call takes the square of the
+// section's length); false when the file could not be written.
+bool ReplaceIniSection(LPCSTR path, LPCSTR section, const std::vector<std::string>& lines);
+
 // Forgets the free space that LcbFreeDrive remembers for a moment; called
 // whenever the engine writes or removes files.
 void ForgetFreeSpace();

@@ -125,7 +125,7 @@ std::vector<std::string> ReadSectionLines(LPCSTR record, LPCSTR section) {
 
 // Appends the entries that the section does not hold yet, numbered from its
 // first unused number (the first missing or empty one), and writes the
-// section back in one call. Lines that are not ours stay as they were.
+// section back in one pass. Lines that are not ours stay as they were.
 bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>& entries) {
     std::vector<std::string> lines = ReadSectionLines(record, section);
     std::unordered_map<std::string, size_t> lineOfKey;  // key -> index in lines
@@ -162,13 +162,7 @@ bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>&
         changed = true;
     }
     if (!changed) return true;
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += '\0';
-    }
-    text += '\0';
-    return WritePrivateProfileSectionA(section, text.c_str(), record) != FALSE;
+    return engine_internal::ReplaceIniSection(record, section, lines);
 }
 
 std::string InProgramsFolder(const std::string& programs, const std::string& name) {
