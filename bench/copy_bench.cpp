@@ -10,7 +10,9 @@
 //
 // for 2,000 files of 256 KB (500 MB), 200 files of 5 MB, and, to see how
 // the per-file steps grow, 2,000 and 20,000 files of 4 KB through the
-// engine (best of two). Then JoinFilePieces on 64 MB in four pieces against
+// engine and through a bare CopyFileA loop (best of two), the engine's
+// time split into the copy and the record, and the 20,000's copy timed by
+// 2,000. Then JoinFilePieces on 64 MB in four pieces against
 // a bare ReadFile/WriteFile loop over the same pieces. Best of three for
 // the others. `copy_bench --where` shows the engine's copy of 200 x 5 MB
 // with and without its gauge.
@@ -172,6 +174,35 @@ double RunEngine(const FileSet& set, int parts) {
 }
 
 double RunEngine(const FileSet& set) { return RunEngine(set, 0); }
+
+// The gauge's hooks, with the time at every 2,000th file: whether a file
+// costs more as more have been copied before it.
+std::vector<double> stepTimes;
+int steps = 0;
+bool TimedStep(LPCSTR file, DWORDLONG bytes) {
+    static const CopyProgressHooks gauge = copy_gauge::Hooks();
+    if (++steps % 2000 == 0) stepTimes.push_back(bench::Now());
+    return !gauge.step || gauge.step(file, bytes);
+}
+
+// The 20,000 files' copy in tenths: the milliseconds of each 2,000.
+std::vector<double> TimedTenths(const FileSet& set) {
+    CopyProgressHooks timed = copy_gauge::Hooks();
+    timed.step = TimedStep;
+    SetCopyProgressHooks(&timed);
+    stepTimes.clear();
+    steps = 0;
+    RemoveTree(Target());
+    double start = bench::Now();
+    RunEngine(set, 10);
+    SetCopyProgressHooks(nullptr);
+    std::vector<double> tenths;
+    for (double at : stepTimes) {
+        tenths.push_back(at - start);
+        start = at;
+    }
+    return tenths;
+}
 
 // With `parts`, the files lie in the set's directories d0, d1, ... and go to
 // the same directories below the target, as the engine copies them.
@@ -377,6 +408,7 @@ int main(int argc, char** argv) {
             RemoveTree(Target());
             manyBare = std::min(manyBare, RunCopyFile(many, 10));
         }
+        std::vector<double> tenths = TimedTenths(many);
         RemoveTree(Target());
         std::printf("engine per-file growth: 2,000 files %.1f ms, 20,000 files %.1f ms: %.2fx the time for 10x the files\n",
                     smallTime, manyTime, manyTime / smallTime);
@@ -384,6 +416,9 @@ int main(int argc, char** argv) {
                     "a bare CopyFileA loop %.1f ms -> %.1f ms (%.2fx)\n",
                     smallCopy, manyCopy, manyCopy / smallCopy, smallStore, manyStore, manyStore / smallStore,
                     smallBare, manyBare, manyBare / smallBare);
+        std::printf("  the 20,000 files' copy by 2,000 (ms):");
+        for (double tenth : tenths) std::printf(" %.0f", tenth);
+        std::printf("\n");
         std::fflush(stdout);
         RemoveTree(small.source);
         RemoveTree(many.source);
