@@ -165,8 +165,10 @@ std::string TemporaryDirectoryFor(const std::string& target) {
 
 // Creates the file for the copy on the target's volume (in the target's
 // directory or its copy folder), under a name that no file has (made
-// exclusively, so no other copy takes it), with the source's attributes but
-// read-only, which the finished copy gets last.
+// exclusively, so no other copy takes it), with the source's archive, hidden
+// and system attributes. Never read-only: that mark belongs to the medium (a
+// CD, a server directory made read-only), and an installed file must stay
+// replaceable by a later installation and removable by the uninstall.
 HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::string* temporary) {
     static unsigned counter = GetTickCount() & 0xffff;
     std::string directory = TemporaryDirectoryFor(target);
@@ -357,7 +359,6 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
         if (taken) return CopyFileKeepingNewer(source, target, overwrite, progress, context, false);
         return outcome;
     }
-    if (sourceAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(target, sourceAttributes & (kKeptAttributes | FILE_ATTRIBUTE_READONLY));
     return CopyOutcome::kCopied;
 }
 

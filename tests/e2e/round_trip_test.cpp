@@ -220,6 +220,59 @@ INSTANTIATE_TEST_SUITE_P(Platforms, RoundTrip, ::testing::Values("win95", "nt40"
                                                                        : std::string("WindowsNT4");
                          });
 
+// Marks every file below the directory read-only, as a CD or a server
+// directory that the workstations may only read shows them.
+void MarkTreeReadOnly(const std::string& directory) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string path = directory + "\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            MarkTreeReadOnly(path);
+        } else {
+            SetFileAttributesA(path.c_str(), entry.dwFileAttributes | FILE_ATTRIBUTE_READONLY);
+        }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+}
+
+// From a server whose files are all read-only, the installed files are
+// not, and the uninstall removes every file the record lists except the
+// log copy, which stays.
+TEST(RoundTripFromReadOnlyServer, RemovesEveryInstalledFile) {
+    SampleServer server = SampleServer::LayOut();
+    MarkTreeReadOnly(server.NetworkDirectory());
+    RunResult install = server.Setup().WindowsVersion("win95").Answers(InstallEverything()).Run();
+    ASSERT_ENDED_NORMALLY(install);
+    std::string record = WindowsDirectory() + "Ravelin\\rvwunins.tal";
+    std::vector<std::string> files;
+    for (int number = 0;; ++number) {
+        std::string file = IniValue(record, "Files", std::to_string(number));
+        if (file.empty()) break;
+        files.push_back(file);
+    }
+    ASSERT_LT(10u, files.size()) << install.Describe();
+    for (const std::string& file : files) {
+        DWORD attributes = GetFileAttributesA(file.c_str());
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, attributes) << file;
+        EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY) << file << " is read-only";
+    }
+
+    WindowAnswerer answers = UninstallThroughTheEntry("win95", 9472, 1);
+    std::string logCopy = WindowsDirectory() + "stnsetup.log";
+    for (const std::string& file : files) {
+        if (lstrcmpiA(file.c_str(), logCopy.c_str()) == 0) {
+            EXPECT_TRUE(FileExists(file)) << "the log copy stays";
+        } else {
+            EXPECT_FALSE(FileExists(file)) << file << " is left\n" << Joined(answers.Seen());
+        }
+    }
+    EXPECT_FALSE(FileExists(record));
+}
+
 // The usage counts of the registry: SharedDLLs, the ODBC drivers' and core's
 // UsageCount values, the database engine's UseCount.
 std::map<std::string, std::string> Counts() {

@@ -231,4 +231,26 @@ TEST_F(CopyFault, ACompleteCopyTakesTheSourcesTimeAndAttributes) {
     EXPECT_EQ(ReadFileText(target), "the next file");
 }
 
+// A source marked read-only, as on a CD or a server directory made
+// read-only, gives an installed file that a later installation replaces and
+// the uninstall removes.
+TEST_F(CopyFault, AReadOnlySourceGivesAWritableCopy) {
+    std::string source = source_ + "\\next.dll";
+    ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    std::string target = target_ + "\\next.dll";
+    ASSERT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), 2, 1));
+    DWORD attributes = GetFileAttributesA(target.c_str());
+    EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << "the other attributes stay";
+
+    std::string newer = source_ + "\\newer.dll";
+    ASSERT_TRUE(WriteFileText(newer, "a later release"));
+    ASSERT_TRUE(SetFileAttributesA(newer.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(FCopyOneFile(newer.c_str(), target.c_str(), 2, 1));
+    EXPECT_EQ(ReadFileText(target), "a later release");
+    EXPECT_TRUE(DeleteFileA(target.c_str()));
+    SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(newer.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
