@@ -138,6 +138,9 @@ else
   failed=1
 fi
 
+# The record's files, kept for the look after the uninstall.
+cp "$reference" "$fleet/record.tal" 2>/dev/null || true
+
 echo
 start=$(date +%s.%N)
 seq 1 "$count" | xargs -P "$jobs" -I{} bash -c 'uninstall_one {}' >"$fleet/uninstall-times.txt"
@@ -153,5 +156,36 @@ for i in $(seq 1 "$count"); do
   fi
 done
 [ "$left" = 0 ] && echo "  every workstation: uninstall exit 0, install record gone"
+
+# Each workstation against the template it started as: every file of the
+# record is gone but the log copy, and what the round trip leaves behind is
+# the same on every workstation (Wine's own device keys under HKLM\System,
+# which change with every start, are left out). The first workstation's
+# leftovers are kept in left-after-uninstall.txt for a look.
+state() { python3 "$root/tools/prefix_state.py" "$1" | grep -v '^[RK] HKLM\\system\\\\'; }
+export -f state
+state "$build/wine-template" >"$fleet/template-state.txt"
+seq 1 "$count" | xargs -P "$jobs" -I{} bash -c \
+  'state "$fleet/ws{}/prefix" | comm -3 "$fleet/template-state.txt" - >"$fleet/ws{}/left.txt"'
+cp "$fleet/ws1/left.txt" "$fleet/left-after-uninstall.txt"
+recorded=$(tr -d '\r' <"$fleet/record.tal" | awk '/^\[/{on=($0=="[Files]");next} on&&/=/{print substr($0,index($0,"=")+1)}' |
+  grep -vi '^C:\\windows\\stnsetup\.log$' | sed 's/^C:\\//; s/\\/\//g' | tr 'A-Z' 'a-z')
+differs=0
+for i in $(seq 1 "$count"); do
+  kept=$(awk '/^\tF /{sub(/^\tF /,""); sub(/  [0-9a-f]+$/,""); print tolower($0)}' "$fleet/ws$i/left.txt" |
+    grep -Fxf <(printf '%s\n' "$recorded") || true)
+  if [ -n "$kept" ]; then
+    echo "  ws$i: files of the record left after the uninstall:" $kept
+    differs=1
+  fi
+  if ! cmp -s "$fleet/ws$i/left.txt" "$fleet/ws1/left.txt"; then
+    echo "  ws$i: leaves other things behind than ws1 (diff $fleet/ws1/left.txt $fleet/ws$i/left.txt)"
+    differs=1
+  fi
+done
+if [ "$differs" = 0 ]; then
+  echo "  every workstation: all $(printf '%s\n' "$recorded" | grep -c .) files of the record gone but the log copy;" \
+       "the same $(grep -c . "$fleet/left-after-uninstall.txt") lines left against the template"
+fi
 chmod -R u+w "$share"
-exit $(( failed || left ))
+exit $(( failed || left || differs ))
