@@ -9,6 +9,9 @@
 //              the directories
 //   shared     the shared-file pass over as many counted files (each count
 //              3, so no question), against a bare RegSetValueExA loop
+//   counting   the install's side of it: CountSharedFilesOfSection over a
+//              section of as many files, into a record whose Files section
+//              lists them, against a bare RegSetValueExA loop
 // and prints the best of three rounds with the ratio. 10x the files should
 // take about 10x the time.
 #include <windows.h>
@@ -22,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "product/state.h"
+#include "uninstall/install_record.h"
 #include "uninstall/uninstaller.h"
 
 namespace {
@@ -162,6 +166,58 @@ double TimeSharedBare(int count) {
     return elapsed;
 }
 
+// An INF whose one section lists `count` files, opened, and a record that
+// lists them under Files, as the record step finds it.
+std::string MakeCountingRecord(int count) {
+    std::string inf = TempDirectory() + "uninstall bench counting.inf";
+    std::string record = TempDirectory() + "uninstall bench counting.tal";
+    std::string infText = "[Shared\\@Winsys]\r\n";
+    std::string recordText = "[Files]\r\n";
+    for (int i = 0; i < count; ++i) {
+        std::string name = "shared" + std::to_string(i) + ".dll";
+        infText += "1," + name + "\r\n";
+        recordText += std::to_string(i) + "=C:\\BENCH\\" + name + "\r\n";
+    }
+    for (const auto& [path, text] : {std::make_pair(inf, infText), std::make_pair(record, recordText)}) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    FOpenInf(inf.c_str(), 1, 0);
+    return record;
+}
+
+double TimeCounting(int count) {
+    std::string record = MakeCountingRecord(count);
+    double start = bench::Now();
+    CountSharedFilesOfSection(record.c_str(), "Shared\\@Winsys", "C:\\BENCH\\");
+    double elapsed = bench::Now() - start;
+    if (static_cast<int>(GetPrivateProfileIntA("UsageCount", "Last", -1, record.c_str())) != count - 1) {
+        std::printf("  (the usage counts were not all recorded)\n");
+    }
+    DeleteFileA(record.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+    return elapsed;
+}
+
+double TimeCountingBare(int count) {
+    std::string record = MakeCountingRecord(count);
+    double start = bench::Now();
+    HKEY key = nullptr;
+    RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
+    for (int i = 0; i < count; ++i) {
+        std::string name = "C:\\BENCH\\shared" + std::to_string(i) + ".dll";
+        DWORD one = 1;
+        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    }
+    RegCloseKey(key);
+    double elapsed = bench::Now() - start;
+    DeleteFileA(record.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+    return elapsed;
+}
+
 double Best(double (*measure)(int), int count) {
     double best = 1e30;
     for (int round = 0; round < kRounds; ++round) best = std::min(best, measure(count));
@@ -201,6 +257,18 @@ int main() {
         if (count == 2000) sharedSmall = pass;
         std::printf("  %6d files  pass      %8.1f ms  bare %8.1f ms  ratio %5.2f", count, pass, bare, pass / bare);
         if (count == 20000) std::printf("  (10x files: %4.1fx time)", pass / sharedSmall);
+        std::printf("\n");
+    }
+    std::printf("counting shared files at install (counts 0 -> 1, recorded), against RegSetValueExA (best of %d)\n",
+                kRounds);
+    double countingSmall = 0;
+    for (int count : {2000, 20000}) {
+        double counting = Best(TimeCounting, count);
+        double bare = Best(TimeCountingBare, count);
+        if (count == 2000) countingSmall = counting;
+        std::printf("  %6d files  counting  %8.1f ms  bare %8.1f ms  ratio %5.2f", count, counting, bare,
+                    counting / bare);
+        if (count == 20000) std::printf("  (10x files: %4.1fx time)", counting / countingSmall);
         std::printf("\n");
     }
     return 0;

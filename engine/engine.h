@@ -187,6 +187,12 @@ int YnrcRemoveFile(LPCSTR path, int mode);
 BOOL FCreateDir(LPCSTR path, int mode);
 // Makes the file and the section when needed.
 BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, int mode);
+// Gives the section of an INI file these lines ("key=value", each ending in
+// a zero byte, the list in a second one) in place of its own, in one pass
+// over the file: for sections of many lines, where the profile's own
+// WritePrivateProfileSectionA takes the square of their number. FALSE when
+// the file could not be written.
+BOOL FReplaceIniSection(LPCSTR file, LPCSTR section, LPCSTR lines);
 BOOL FCreateProgManGroup(LPCSTR name, LPCSTR file, int mode);
 BOOL FCreateProgManItem(LPCSTR group, LPCSTR title, LPCSTR command, int mode);
 

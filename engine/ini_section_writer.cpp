@@ -134,3 +134,9 @@ bool ReplaceIniSection(LPCSTR path, LPCSTR section, const std::vector<std::strin
 }
 
 }  // namespace engine_internal
+
+BOOL FReplaceIniSection(LPCSTR file, LPCSTR section, LPCSTR lines) {
+    std::vector<std::string> list;
+    for (LPCSTR line = lines; line && *line; line += lstrlenA(line) + 1) list.push_back(line);
+    return engine_internal::ReplaceIniSection(file, section, list) ? TRUE : FALSE;
+}

@@ -27,13 +27,15 @@ int WriteInstallRecord(LPCSTR recordPath);
 
 // Walks the selected part of the tree below and at node, children first,
 // and counts the shared files of every active node whose destination class
-// is a workstation class.
+// is a workstation class. The whole tree's UsageCount entries are written
+// to the record in one go, after every section's list was read.
 void CountSharedFilesInTree(LPCSTR recordPath, const SectionNode* node);
 
 // Raises the SharedDLLs count of every file of the INF section (in the
 // destination directory, which ends in a backslash) and lists it under
 // UsageCount, numbered after the stored Last. "rvpedll.00" stands for the
 // joined "rvpe32.dll"; the other print-engine pieces are passed over.
+// Within CountSharedFilesInTree, the entries wait for the tree's end.
 void CountSharedFilesOfSection(LPCSTR recordPath, LPCSTR sectionPath, LPCSTR destinationDirectory);
 
 // Product Windows directory + "rvwunins.tal".

@@ -92,4 +92,45 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"EmptySectionKeepsNoLast", {}, "", {}, 0, ""}),
     [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
+// The section's lines as the profile returns them, in their order.
+std::vector<std::string> SectionLines(const std::string& file, const char* section) {
+    std::vector<char> buffer(65536);
+    GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+    std::vector<std::string> lines;
+    for (const char* line = buffer.data(); *line; line += lstrlenA(line) + 1) lines.push_back(line);
+    return lines;
+}
+
+// The entries are written in one go, but the section ends as one profile
+// write per entry would leave it: keys already there keep their places,
+// new ones follow in order, and lines that are not entries stay.
+TEST(CountSectionLines, EndAsOneWritePerEntryWouldLeaveThem) {
+    ASSERT_TRUE(LoadRegistryLibrary());
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedDlls);
+    MakeDirectories("C:\\counttest");
+    const std::string record = "C:\\counttest\\order.tal";
+    const std::string reference = "C:\\counttest\\reference.tal";
+    const std::string before =
+        "[Files]\r\n0=C:\\APP\\A.DLL\r\n[UsageCount]\r\n0=C:\\earlier\\zero.dll\r\nLast=2\r\nNote=kept\r\n"
+        "4=C:\\stale\\four.dll\r\n[Info]\r\nTargetDir=N:\\RAV\r\n";
+    WriteTextFile(record, before);
+    WriteTextFile(reference, before);
+    WriteTextFile("C:\\counttest\\STNFILES.INF", "[Shared\\@Winsys]\r\n1,a.dll\r\n1,b.dll\r\n1,c.dll\r\n");
+    ASSERT_TRUE(FOpenInf("C:\\counttest\\STNFILES.INF", 1, 0));
+
+    CountSharedFilesOfSection(record.c_str(), "Shared\\@Winsys", kDestination);
+    int entry = 3;
+    for (const char* file : {"a.dll", "b.dll", "c.dll"}) {
+        WritePrivateProfileStringA("UsageCount", std::to_string(entry++).c_str(),
+                                   (std::string(kDestination) + file).c_str(), reference.c_str());
+    }
+    WritePrivateProfileStringA("UsageCount", "Last", "5", reference.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, reference.c_str());
+
+    for (const char* section : {"Files", "UsageCount", "Info"}) {
+        EXPECT_EQ(SectionLines(reference, section), SectionLines(record, section)) << section;
+    }
+    EXPECT_EQ(IniValue(record, "UsageCount", "4"), std::string(kDestination) + "b.dll");
+}
+
 }  // namespace
