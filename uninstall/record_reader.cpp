@@ -2,6 +2,8 @@
 // thousands of files is walked in time linear in its size.
 #include "uninstall/record_reader.h"
 
+#include "engine/engine.h"
+
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -80,8 +82,9 @@ bool RecordSection::Save() {
         block += '\0';
     }
     block += '\0';
-    bool ok = WritePrivateProfileSectionA(section_.c_str(), block.c_str(), recordPath_.c_str()) != FALSE;
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath_.c_str());  // flush the profile cache
+    // In one pass over the record: the profile's WritePrivateProfileSectionA
+    // takes the square of the section's length.
+    bool ok = FReplaceIniSection(recordPath_.c_str(), section_.c_str(), block.c_str()) != FALSE;
     if (ok) changed_ = false;
     return ok;
 }
