@@ -116,6 +116,25 @@ double TimeBare(int count) {
     return elapsed;
 }
 
+// The path of counted file number i.
+std::string SharedName(int i) { return "C:\\BENCH\\shared" + std::to_string(i) + ".dll"; }
+
+// The bare peer of the shared-file steps: the counts stored with
+// RegSetValueExA under one open key. Removes the record and the key after.
+double TimeBareStores(const std::string& record, const std::vector<std::string>& names, DWORD value) {
+    double start = bench::Now();
+    HKEY key = nullptr;
+    RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
+    for (const std::string& name : names) {
+        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    RegCloseKey(key);
+    double elapsed = bench::Now() - start;
+    DeleteFileA(record.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+    return elapsed;
+}
+
 // The shared-file pass's own loop over a record of `count` counted files.
 std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
     std::string record = TempDirectory() + "uninstall bench shared.tal";
@@ -124,7 +143,7 @@ std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
     RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
     names->clear();
     for (int i = 0; i < count; ++i) {
-        std::string name = "C:\\BENCH\\shared" + std::to_string(i) + ".dll";
+        std::string name = SharedName(i);
         DWORD three = 3;
         RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
         names->push_back(name);
@@ -151,19 +170,7 @@ double TimeSharedPass(int count) {
 
 double TimeSharedBare(int count) {
     std::vector<std::string> names;
-    std::string record = MakeSharedRecord(count, &names);
-    double start = bench::Now();
-    HKEY key = nullptr;
-    RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key);
-    for (const std::string& name : names) {
-        DWORD two = 2;
-        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), sizeof two);
-    }
-    RegCloseKey(key);
-    double elapsed = bench::Now() - start;
-    DeleteFileA(record.c_str());
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
-    return elapsed;
+    return TimeBareStores(MakeSharedRecord(count, &names), names, 2);
 }
 
 // An INF whose one section lists `count` files, opened, and a record that
@@ -174,9 +181,8 @@ std::string MakeCountingRecord(int count) {
     std::string infText = "[Shared\\@Winsys]\r\n";
     std::string recordText = "[Files]\r\n";
     for (int i = 0; i < count; ++i) {
-        std::string name = "shared" + std::to_string(i) + ".dll";
-        infText += "1," + name + "\r\n";
-        recordText += std::to_string(i) + "=C:\\BENCH\\" + name + "\r\n";
+        infText += "1,shared" + std::to_string(i) + ".dll\r\n";
+        recordText += std::to_string(i) + "=" + SharedName(i) + "\r\n";
     }
     for (const auto& [path, text] : {std::make_pair(inf, infText), std::make_pair(record, recordText)}) {
         HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -202,20 +208,9 @@ double TimeCounting(int count) {
 }
 
 double TimeCountingBare(int count) {
-    std::string record = MakeCountingRecord(count);
-    double start = bench::Now();
-    HKEY key = nullptr;
-    RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
-    for (int i = 0; i < count; ++i) {
-        std::string name = "C:\\BENCH\\shared" + std::to_string(i) + ".dll";
-        DWORD one = 1;
-        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    }
-    RegCloseKey(key);
-    double elapsed = bench::Now() - start;
-    DeleteFileA(record.c_str());
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
-    return elapsed;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(SharedName(i));
+    return TimeBareStores(MakeCountingRecord(count), names, 1);
 }
 
 double Best(double (*measure)(int), int count) {

@@ -11,6 +11,7 @@
 #include "engine/engine_private.h"
 #include "engine/inf_internal.h"
 #include "engine/paths.h"
+#include "engine/text.h"
 
 using engine_internal::CopyOutcome;
 using engine_internal::InfFile;
@@ -59,11 +60,6 @@ struct CopyListData {
 CopyListData& CopyList() {
     static CopyListData data;
     return data;
-}
-
-std::string Folded(std::string text) {
-    if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
 }
 
 CopyProgressHooks& Progress() {
@@ -123,10 +119,10 @@ std::vector<CopyEntry> QueuedFiles() {
 class SourceSizes {
 public:
     DWORDLONG Of(const std::string& directory, const std::string& file) {
-        std::string key = Folded(directory);
+        std::string key = UpperCase(directory);
         auto known = directories_.find(key);
         if (known == directories_.end()) known = directories_.emplace(key, Read(directory)).first;
-        auto size = known->second.find(Folded(file));
+        auto size = known->second.find(UpperCase(file));
         if (size != known->second.end()) return size->second;
         // A name with a directory part, or one the listing spells otherwise.
         return SizeOf(JoinDirectory(directory.c_str(), file));
@@ -140,7 +136,7 @@ private:
         if (search == INVALID_HANDLE_VALUE) return sizes;
         do {
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            sizes[Folded(data.cFileName)] = (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            sizes[UpperCase(data.cFileName)] = (static_cast<DWORDLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         } while (FindNextFileA(search, &data));
         FindClose(search);
         return sizes;
@@ -206,11 +202,11 @@ BOOL FCopyListHasTarget(LPCSTR path) {
     if (!list.targetsKnown) {
         list.targets.clear();
         for (const CopyEntry& entry : QueuedFiles()) {
-            list.targets.insert(Folded(JoinDirectory(entry.targetDirectory.c_str(), entry.file)));
+            list.targets.insert(UpperCase(JoinDirectory(entry.targetDirectory.c_str(), entry.file)));
         }
         list.targetsKnown = true;
     }
-    return list.targets.count(Folded(path)) ? TRUE : FALSE;
+    return list.targets.count(UpperCase(path)) ? TRUE : FALSE;
 }
 
 // Queues field 1 (the file name) of every line of the section. False when
@@ -273,7 +269,7 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
             bool ready = entry.targetDirectory.empty();
             bool fresh = false;
             if (!ready) {
-                std::string key = Folded(entry.targetDirectory);
+                std::string key = UpperCase(entry.targetDirectory);
                 auto known = madeDirectories.find(key);
                 if (known != madeDirectories.end()) {
                     ready = true;

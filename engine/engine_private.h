@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/text.h"
+
 // ===========================================================================
 // Texts handed out by the Cb-calls, and case-folded keys
 //
@@ -49,11 +51,7 @@ inline int CopyTextOut(const std::string& text, LPSTR buffer, int size) {
 
 // Upper-cased copy used as the key of tables whose names compare without
 // regard to case.
-inline std::string FoldCase(LPCSTR name) {
-    std::string key = name ? name : "";
-    if (!key.empty()) CharUpperBuffA(&key[0], static_cast<DWORD>(key.size()));
-    return key;
-}
+inline std::string FoldCase(LPCSTR name) { return UpperCase(name ? name : ""); }
 
 }  // namespace engine_internal
 

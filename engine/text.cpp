@@ -89,6 +89,12 @@ LPCSTR ConcatToShared(LPCSTR first, LPCSTR second) {
     return shared;
 }
 
+std::string UpperCase(const std::string& text) {
+    std::string upper = text;
+    if (!upper.empty()) CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    return upper;
+}
+
 std::string TrimBlanks(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
     if (begin == std::string::npos) return std::string();

@@ -40,6 +40,10 @@ LPCSTR ConcatToShared(LPCSTR first, LPCSTR second);
 // The text without its leading and trailing blanks and tabs.
 std::string TrimBlanks(const std::string& text);
 
+// The text upper-cased as Windows compares names (CharUpperBuff): the key of
+// tables whose names compare without regard to case.
+std::string UpperCase(const std::string& text);
+
 // Leading blanks and tabs skipped, then decimal digits up to the first other
 // character; no sign. Empty or non-numeric: 0. A number above 4294967295
 // yields 4294967295.

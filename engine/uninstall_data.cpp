@@ -15,6 +15,7 @@
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "engine/text.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ const char kGroupsSection[] = "Progman Groups";
 const char kItemsSection[] = "Progman Items";
 
 
-// The form entries compare in: upper-cased as Windows compares names.
-std::string Folded(const std::string& text) {
-    std::string folded = text;
-    if (!folded.empty()) CharUpperBuffA(&folded[0], static_cast<DWORD>(folded.size()));
-    return folded;
-}
 
 // One kind of entry: the entries in recording order, and a hashed set of
 // their upper-cased forms so that recording stays constant time per entry.
@@ -39,7 +34,7 @@ struct EntryList {
 
     void Add(const std::string& entry) {
         if (entry.empty()) return;
-        if (known.insert(Folded(entry)).second) entries.push_back(entry);
+        if (known.insert(UpperCase(entry)).second) entries.push_back(entry);
     }
 };
 
@@ -61,13 +56,6 @@ std::string NumberKey(int number) {
     return key;
 }
 
-std::string Trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // The section's "key=value" lines, read in one call (a profile read per key
 // would search the whole section for each), by key; the first of two equal
 // keys wins, as for GetPrivateProfileString, and values come as it returns
@@ -84,9 +72,9 @@ std::unordered_map<std::string, std::string> ReadSectionValues(LPCSTR record, LP
         std::string line = p;
         size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
-        std::string value = Trimmed(line.substr(equals + 1));
+        std::string value = TrimBlanks(line.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        values.emplace(Trimmed(line.substr(0, equals)), value);
+        values.emplace(TrimBlanks(line.substr(0, equals)), value);
     }
     return values;
 }
@@ -146,11 +134,11 @@ bool StoreSection(LPCSTR record, LPCSTR section, const std::vector<std::string>&
     for (;; ++next) {
         auto found = valueOfKey.find(NumberKey(next));
         if (found == valueOfKey.end() || found->second.empty()) break;
-        stored.insert(Folded(found->second));
+        stored.insert(UpperCase(found->second));
     }
     bool changed = false;
     for (const std::string& entry : entries) {
-        if (!stored.insert(Folded(entry)).second) continue;
+        if (!stored.insert(UpperCase(entry)).second) continue;
         std::string key = NumberKey(next++);
         std::string line = key + "=" + entry;
         auto existing = lineOfKey.find(key);

@@ -3,10 +3,8 @@
 // whose usage counts this run raised.
 #include "uninstall/install_record.h"
 
-#include <cstdlib>
 #include <string>
 #include <utility>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "selection/destinations.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "uninstall/record_reader.h"
 
 namespace {
 
@@ -99,83 +98,17 @@ void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
     WriteValue(record, kFilesSection, key, logCopy);
 }
 
-// The UsageCount section while shared files are counted: the values are set
-// in memory, as one profile write each would leave them (a new key at the
-// end, a key already there in its place), and the section is written once
-// at the end. A profile write per entry rewrites the whole record each time,
-// which for many shared files takes the square of their number.
-class UsageCountSection {
-public:
-    explicit UsageCountSection(LPCSTR record) : record_(record) {
-        last_ = static_cast<int>(GetPrivateProfileIntA(kUsageCountSection, kLastKey, -1, record));
-        std::vector<char> buffer(16384);
-        for (;;) {
-            DWORD got = GetPrivateProfileSectionA(kUsageCountSection, buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), record);
-            if (got + 2 < buffer.size()) break;
-            buffer.resize(buffer.size() * 2);
-        }
-        for (const char* line = buffer.data(); *line; line += lstrlenA(line) + 1) {
-            std::string text = line;
-            size_t equals = text.find('=');
-            std::string key = Folded(equals == std::string::npos ? text : text.substr(0, equals));
-            if (!lineOfKey_.count(key)) lineOfKey_[key] = lines_.size();  // the profile reads the first one
-            lines_.push_back(text);
-        }
-    }
-
-    // The stored Last as GetPrivateProfileInt reads it, -1 when there is none.
-    int Last() const { return last_; }
-
-    void Set(LPCSTR key, LPCSTR value) {
-        std::string line = std::string(key) + "=" + value;
-        auto known = lineOfKey_.find(Folded(key));
-        if (known != lineOfKey_.end()) {
-            lines_[known->second] = line;
-        } else {
-            lineOfKey_[Folded(key)] = lines_.size();
-            lines_.push_back(line);
-        }
-        changed_ = true;
-        if (lstrcmpiA(key, kLastKey) == 0) last_ = static_cast<int>(GetLast(value));
-    }
-
-    // Writes the section when it changed; a failure ends setup, as for every
-    // other record value.
-    void Write() {
-        if (!changed_) return;
-        changed_ = false;
-        std::string text;
-        for (const std::string& line : lines_) {
-            text += line;
-            text += '\0';
-        }
-        text += '\0';
-        if (!FReplaceIniSection(record_.c_str(), kUsageCountSection, text.c_str())) ErrorHandler(kErrorSystem);
-    }
-
-private:
-    static std::string Folded(std::string text) {
-        if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-        return text;
-    }
-    static long GetLast(LPCSTR value) { return std::strtol(value, nullptr, 10); }
-
-    std::string record_;
-    std::vector<std::string> lines_;
-    std::unordered_map<std::string, size_t> lineOfKey_;
-    int last_ = -1;
-    bool changed_ = false;
-};
-
 // Raises the usage count of every path by one and records it under
 // UsageCount, the paths of each group (a section's shared files) numbered on
-// after the stored Last, which then names the group's last entry.
+// after the stored Last, which then names the group's last entry. The
+// section is written once, as one profile write per entry would have left
+// it: a write per entry rewrites the whole record each time, which for many
+// shared files takes the square of their number.
 void RecordSharedFiles(LPCSTR recordPath, const std::vector<std::vector<std::string>>& groups) {
     if (!RegKeyExists(HKEY_LOCAL_MACHINE, kSharedDllsKey)) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kSharedDllsKey);
-    UsageCountSection counts(recordPath);
+    RecordSection counts(recordPath, kUsageCountSection);
+    int last = static_cast<int>(GetPrivateProfileIntA(kUsageCountSection, kLastKey, -1, recordPath));
     for (const std::vector<std::string>& paths : groups) {
-        int entry = counts.Last() + 1;
         for (const std::string& path : paths) {
             DWORD count = 0;
             DWORD type = 0;
@@ -185,17 +118,12 @@ void RecordSharedFiles(LPCSTR recordPath, const std::vector<std::vector<std::str
             }
             ++count;
             SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), REG_DWORD, &count, sizeof count);
-            char key[16];
-            wsprintfA(key, "%i", entry++);
-            counts.Set(key, path.c_str());
+            counts.Set(std::to_string(++last), path);
         }
-        if (!paths.empty()) {
-            char last[16];
-            wsprintfA(last, "%i", entry - 1);
-            counts.Set(kLastKey, last);
-        }
+        if (!paths.empty()) counts.Set(kLastKey, std::to_string(last));
     }
-    counts.Write();
+    // A value that cannot be written ends setup, as for every other record value.
+    if (!counts.Save()) ErrorHandler(kErrorSystem);
 }
 
 // The sections' shared files while CountSharedFilesInTree walks a tree, in

@@ -3,19 +3,13 @@
 #include "uninstall/record_reader.h"
 
 #include "engine/engine.h"
+#include "engine/text.h"
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // The value as the profile functions return it.
 std::string ProfileValue(const std::string& raw) {
-    std::string value = Trimmed(raw);
+    std::string value = TrimBlanks(raw);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     return value;
 }
@@ -41,23 +35,22 @@ RecordSection::RecordSection(LPCSTR recordPath, LPCSTR section)
     : recordPath_(recordPath ? recordPath : ""), section_(section) {
     if (recordPath_.empty()) return;
     std::vector<char> text = ReadSection(recordPath_.c_str(), section);
-    std::unordered_map<std::string, size_t> firstLineOfKey;
     for (const char* p = text.data(); *p; p += lstrlenA(p) + 1) {
         Line line;
         line.text = p;
         size_t equals = line.text.find('=');
         if (equals != std::string::npos) {
-            line.key = Trimmed(line.text.substr(0, equals));
+            line.key = TrimBlanks(line.text.substr(0, equals));
             // The first of two equal keys is the one the profile reads.
-            firstLineOfKey.emplace(line.key, lines_.size());
+            lineOfKey_.emplace(UpperCase(line.key), lines_.size());
         }
         lines_.push_back(line);
     }
     for (int number = 0;; ++number) {
         char key[16];
         wsprintfA(key, "%i", number);
-        auto found = firstLineOfKey.find(key);
-        if (found == firstLineOfKey.end()) break;
+        auto found = lineOfKey_.find(key);
+        if (found == lineOfKey_.end()) break;
         const std::string& raw = lines_[found->second].text;
         std::string value = ProfileValue(raw.substr(raw.find('=') + 1));
         if (value.empty()) break;
@@ -71,6 +64,18 @@ void RecordSection::Replace(size_t number, const std::string& value) {
     entries_[number] = value;
     Line& line = lines_[entryLines_[number]];
     line.text = line.key + "=" + value;
+    changed_ = true;
+}
+
+void RecordSection::Set(const std::string& key, const std::string& value) {
+    std::string text = key + "=" + value;
+    auto known = lineOfKey_.find(UpperCase(key));
+    if (known != lineOfKey_.end()) {
+        lines_[known->second].text = text;
+    } else {
+        lineOfKey_.emplace(UpperCase(key), lines_.size());
+        lines_.push_back({key, text});
+    }
     changed_ = true;
 }
 

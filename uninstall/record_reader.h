@@ -24,9 +24,13 @@ public:
     const std::vector<std::string>& Entries() const { return entries_; }
     // Replaces the value of numbered entry `number` (one of Entries()).
     void Replace(size_t number, const std::string& value);
-    // Writes the section back when something was replaced: every line as it
-    // was, the replaced entries with their new values. Returns false when the
-    // write failed.
+    // Gives the key this value as WritePrivateProfileString would: the key's
+    // line (the key compared without regard to case) takes it in its place,
+    // or a new line goes at the end. Entries() stays as it was read.
+    void Set(const std::string& key, const std::string& value);
+    // Writes the section back when something was replaced or set: every line
+    // as it was, the changed ones with their new values. Returns false when
+    // the write failed.
     bool Save();
 
 private:
@@ -39,6 +43,7 @@ private:
     std::vector<Line> lines_;
     std::vector<std::string> entries_;
     std::vector<size_t> entryLines_;  // line index of each entry
+    std::unordered_map<std::string, size_t> lineOfKey_;  // by upper-cased key: its first line
     bool changed_ = false;
 };
 

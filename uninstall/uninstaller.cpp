@@ -12,6 +12,7 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
+#include "engine/text.h"
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -31,12 +32,6 @@ const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shared
 const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 // YnrcRemoveFile's mode for a shortcut.
 const int kRemoveShortcutMode = 256;
-
-std::string UpperCase(const std::string& text) {
-    std::string upper = text;
-    if (!upper.empty()) CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
-    return upper;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     // An empty directory (a record without the database engine's) holds

@@ -223,20 +223,11 @@ INSTANTIATE_TEST_SUITE_P(Platforms, RoundTrip, ::testing::Values("win95", "nt40"
 // Marks every file below the directory read-only, as a CD or a server
 // directory that the workstations may only read shows them.
 void MarkTreeReadOnly(const std::string& directory) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string path = directory + "\\" + name;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            MarkTreeReadOnly(path);
-        } else {
-            SetFileAttributesA(path.c_str(), entry.dwFileAttributes | FILE_ATTRIBUTE_READONLY);
-        }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    FileSnapshot tree = FileSnapshot::Take(directory);
+    for (const auto& [path, entry] : tree.Entries()) {
+        if (path.back() == '\\') continue;  // a directory
+        SetFileAttributesA(path.c_str(), GetFileAttributesA(path.c_str()) | FILE_ATTRIBUTE_READONLY);
+    }
 }
 
 // From a server whose files are all read-only, the installed files are
