@@ -1,6 +1,7 @@
 // Counting one section's shared files: SharedDLLs raised by one per listing,
 // UsageCount numbered on after the stored Last, the print engine's first
-// piece standing for the joined library and its other pieces passed over.
+// piece standing for the joined library and its other pieces passed over;
+// and the exit step's log copy, listed where the uninstall finds it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,9 +10,12 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/registry.h"
+#include "product/state.h"
 #include "tests/harness/harness.h"
 #include "uninstall/install_record.h"
+#include "uninstall/record_reader.h"
 
 using namespace harness;
 
@@ -131,6 +135,41 @@ TEST(CountSectionLines, EndAsOneWritePerEntryWouldLeaveThem) {
         EXPECT_EQ(SectionLines(reference, section), SectionLines(record, section)) << section;
     }
     EXPECT_EQ(IniValue(record, "UsageCount", "4"), std::string(kDestination) + "b.dll");
+}
+
+struct ExitStepEnded {};
+
+// The exit step over a record left by an earlier run whose Files section has
+// an emptied entry (the uninstall empties the entries it keeps): the log copy
+// takes that first empty number, for the uninstall reads Files from 0 up to
+// the first empty entry and would never reach a copy listed after it. The
+// exit step runs once per process, so this is the program's only test of it.
+TEST(ExitStep, ListsTheLogCopyUnderTheFirstEmptyNumberOfFiles) {
+    SetSystemDirectories();
+    MakeDirectories(ProductWindowsDirectory());
+    char recordPath[MAX_PATH + 16];
+    InstallRecordPath(recordPath, sizeof recordPath);
+    const std::string record = recordPath;
+    WriteTextFile(record, "[Files]\r\n0=C:\\APP\\KEPT.DLL\r\n1=\r\n2=C:\\APP\\LATER.DLL\r\n");
+    MakeDirectories("C:\\counttest");
+    const std::string log = "C:\\counttest\\stnsetup.log";
+    WriteTextFile(log, "the run's log\r\n");
+    SetLogPath(log.c_str());
+    SetCopyPassedFlag();
+    SetProcessEndForTests([](int) { throw ExitStepEnded(); });
+
+    EXPECT_THROW(FinishInstallRecord(), ExitStepEnded);
+    SetProcessEndForTests(nullptr);
+    EXPECT_FALSE(ErrorHandlerRunning());
+
+    const std::string logCopy = std::string(::WindowsDirectory()) + "stnsetup.log";
+    EXPECT_EQ(ReadTextFile(logCopy).value_or(""), "the run's log\r\n");
+    EXPECT_EQ(IniValue(record, "Files", "0"), "C:\\APP\\KEPT.DLL");
+    EXPECT_EQ(IniValue(record, "Files", "1"), logCopy);
+    EXPECT_EQ(IniValue(record, "Files", "2"), "C:\\APP\\LATER.DLL");
+    EXPECT_EQ(IniValue(record, "Files", "3"), "");
+    EXPECT_EQ(RecordSection(record.c_str(), "Files").Entries(),
+              (std::vector<std::string>{"C:\\APP\\KEPT.DLL", logCopy, "C:\\APP\\LATER.DLL"}));
 }
 
 }  // namespace
