@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "product/messages.h"
 #include "sysfiles/replaced_files.h"
 #include "tests/harness/harness.h"
 
@@ -21,8 +22,10 @@ class OldFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         // Directories of this test's own: the prefix serves the whole program.
-        std::string base = std::string("C:\\renametest\\") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A table's case is named "test/case": one directory level, not two.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::string base = "C:\\renametest\\" + name;
         system_ = base + "\\system";
         product_ = base + "\\product";
         systemDir_ = system_.c_str();
@@ -55,13 +58,55 @@ TEST_F(OldFiles, TakeTheFirstFreeOldName) {
     EXPECT_EQ(CbGetSymbolValue("FILELIST", value, sizeof value), 0);
 }
 
-TEST_F(OldFiles, WithAllTenNamesTakenTheFileStays) {
+// The ten old names in the order they are tried: .old, then .ol1 to .ol9.
+std::string OldName(int number) { return number == 0 ? "rvxlat32.old" : "rvxlat32.ol" + std::to_string(number); }
+
+struct TakenCase {
+    const char* name;
+    int taken;            // the first `taken` old names exist already
+    const char* movedTo;  // the old name the file gets; null: it stays
+};
+
+void PrintTo(const TakenCase& takenCase, std::ostream* out) { *out << takenCase.name; }
+
+class OldNamesTaken : public OldFiles, public ::testing::WithParamInterface<TakenCase> {};
+
+// The last of the ten names is used like the others; with all ten taken the
+// file stays where it is, nothing taken is touched and nothing is logged.
+TEST_P(OldNamesTaken, TheFileGetsTheFirstFreeOfTheTenNamesOrStays) {
+    const TakenCase& c = GetParam();
+    std::string log = JoinPath(productDir_, "..\\setup.log");
+    OpenSetupLog(log.c_str(), 0);
     WriteTextFile(InSystem("rvxlat32.dll"), "old");
-    WriteTextFile(InProduct("rvxlat32.old"), "");
-    for (int n = 1; n <= 9; ++n) WriteTextFile(InProduct("rvxlat32.ol" + std::to_string(n)), "");
-    EXPECT_EQ(RenameExistingFile(systemDir_, "rvxlat32.dll", productDir_), 0);
-    EXPECT_EQ(ReadTextFile(InSystem("rvxlat32.dll")).value_or(""), "old");
+    for (int n = 0; n < c.taken; ++n) WriteTextFile(InProduct(OldName(n)), "taken " + std::to_string(n));
+
+    int moved = RenameExistingFile(systemDir_, "rvxlat32.dll", productDir_);
+    CloseSetupLog();
+
+    std::vector<std::string> logged = SplitLines(ReadTextFile(log).value_or(""));
+    for (int n = 0; n < c.taken; ++n) {
+        EXPECT_EQ(ReadTextFile(InProduct(OldName(n))).value_or(""), "taken " + std::to_string(n)) << OldName(n);
+    }
+    if (c.movedTo) {
+        EXPECT_EQ(moved, 1);
+        EXPECT_FALSE(FileExists(InSystem("rvxlat32.dll")));
+        EXPECT_EQ(ReadTextFile(InProduct(c.movedTo)).value_or(""), "old");
+        EXPECT_EQ(logged, std::vector<std::string>{"Renaming file: '" + InSystem("rvxlat32.dll") + "',  to: '" +
+                                                   InProduct(c.movedTo) + "'"});
+    } else {
+        EXPECT_EQ(moved, 0);
+        EXPECT_EQ(ReadTextFile(InSystem("rvxlat32.dll")).value_or(""), "old");
+        EXPECT_FALSE(FileExists(InProduct("rvxlat32.ol10")));
+        EXPECT_EQ(logged, std::vector<std::string>{});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OldNames, OldNamesTaken,
+    ::testing::Values(TakenCase{"NoneTakenGivesOld", 0, "rvxlat32.old"},
+                      TakenCase{"OldToOl8TakenGivesOl9", 9, "rvxlat32.ol9"},
+                      TakenCase{"AllTenTakenLeavesTheFile", 10, nullptr}),
+    [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OldFiles, OnlyWhatTheCopyReplacesIsMoved) {
     WriteTextFile(InSystem("dxrvdb32.dll"), "ours");
