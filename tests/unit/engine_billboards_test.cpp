@@ -1,6 +1,8 @@
-// The billboard list and the billboard shown for the copy's progress.
+// The billboard list and the billboard shown for the copy's progress, and
+// the copy gauge's bar over a copy of several files.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "engui_dialogs.h"
+#include "tests/harness/harness.h"
 
 namespace {
 int g_initCount = 0;
@@ -120,6 +123,67 @@ TEST_F(Billboards, NothingWithoutAFrame) {
     TerminateFrame();
     billboards::ShowForProgress(0, 1);
     EXPECT_EQ(billboards::ShownTemplate(), 0);
+}
+
+// The gauge's own hooks, each called only after the gauge's drawing pause
+// (it draws at most every tenth of a second), and the bar's position read
+// after every call: what the user sees at each point of the copy.
+std::vector<int> g_bar;
+
+void AfterTheDrawingPause() { Sleep(150); }
+
+void ReadTheBar() {
+    HWND gauge = copy_gauge::Window();
+    g_bar.push_back(gauge ? static_cast<int>(SendDlgItemMessageA(gauge, kCopyGaugeBar, PBM_GETPOS, 0, 0)) : -1);
+}
+
+// Three files of equal size: the bar and the billboards follow the bytes of
+// the whole copy, counting the files copied before, both while a file is
+// copied and after it; they never start again at the next file.
+TEST_F(Billboards, TheGaugeFollowsTheBytesOfTheWholeCopy) {
+    const std::string source = "C:\\gaugetest\\source";
+    const std::string target = "C:\\gaugetest\\target";
+    for (const char* name : {"one.dll", "two.dll", "three.dll"}) {
+        harness::WriteTextFile(harness::JoinPath(source, name), std::string(300, 'x'));
+    }
+    harness::WriteTextFile("C:\\gaugetest\\STNFILES.INF", "[Files]\r\n1,one.dll\r\n1,two.dll\r\n1,three.dll\r\n");
+    ASSERT_TRUE(FOpenInf("C:\\gaugetest\\STNFILES.INF", kInfOpenMode, kInfOpenReserved));
+    ResetCopyList();
+    ASSERT_TRUE(FAddSectionFilesToCopyList("Files", source.c_str(), target.c_str()));
+    Add(IDD_ENGUI_BILLBOARD, 1);
+    Add(IDD_ENGUI_BILLBOARD2, 1);
+    ShowWindow(HwndFrame(), SW_SHOW);  // the gauge shows only over a shown frame
+
+    g_bar.clear();
+    CopyProgressHooks hooks = copy_gauge::Hooks();
+    hooks.step = [](LPCSTR file, DWORDLONG bytes) {
+        AfterTheDrawingPause();
+        bool goOn = copy_gauge::Hooks().step(file, bytes);
+        ReadTheBar();
+        return goOn;
+    };
+    hooks.progress = [](LPCSTR file, DWORDLONG doneBytes) {
+        AfterTheDrawingPause();
+        bool goOn = copy_gauge::Hooks().progress(file, doneBytes);
+        ReadTheBar();
+        return goOn;
+    };
+    SetCopyProgressHooks(&hooks);
+    int result = GrcCopyFilesInCopyList(nullptr);
+    SetCopyProgressHooks(nullptr);
+    ResetCopyList();
+
+    EXPECT_EQ(result, grcOkay);
+    // While each file is copied (its one block), then after it.
+    EXPECT_EQ(g_bar, (std::vector<int>{333, 333, 666, 666, 1000, 1000}));
+    // The second billboard is due from half of the bytes on: from the second
+    // file's copy, once.
+    std::vector<std::string> shown;
+    for (const std::string& line : answers::TraceLines()) {
+        if (line.rfind("billboard|", 0) == 0) shown.push_back(line);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"billboard|7011|shown|1", "billboard|7011|closed",
+                                               "billboard|7012|shown|1", "billboard|7012|closed"}));
 }
 
 }  // namespace
