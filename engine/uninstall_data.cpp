@@ -15,6 +15,7 @@
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "engine/start_menu_folder.h"
 #include "engine/text.h"
 
 namespace {
@@ -211,7 +212,7 @@ BOOL FUninstall(LPCSTR recordPath, int) {
         if (engine_internal::IsFullPath(file.c_str()) && file.size() < MAX_PATH) DeleteFileA(file.c_str());
     }
 
-    std::string programs = engine_internal::ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     if (!programs.empty()) {
         for (const std::string& item : ReadEntries(recordPath, kItemsSection, true)) {
             size_t comma = item.find(',');
@@ -220,11 +221,11 @@ BOOL FUninstall(LPCSTR recordPath, int) {
             std::string title = item.substr(comma + 1);
             size_t next = title.find(',');
             if (next != std::string::npos) title.resize(next);
-            if (!engine_internal::IsPlainName(group) || !engine_internal::IsPlainName(title)) continue;
+            if (!IsPlainName(group) || !IsPlainName(title)) continue;
             DeleteFileA(InProgramsFolder(programs, group + "\\" + title + ".lnk").c_str());
         }
         for (const std::string& group : ReadEntries(recordPath, kGroupsSection, true)) {
-            if (engine_internal::IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
+            if (IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
         }
     }
 

@@ -17,6 +17,7 @@
 #include "engine/paths.h"
 #include "engine/registry.h"
 #include "engine/text.h"
+#include "engine/well_known_keys.h"
 #include "resources/resource.h"
 #include "selection/destinations.h"
 #include "selection/section_tree.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kInfoSection[] = "Info";
 const char kSectionInstalledSection[] = "SectionInstalled";
 const char kUsageCountSection[] = "UsageCount";

@@ -6,7 +6,7 @@
 //   [Files] [Dirs] [Progman Groups] [Progman Items]   the engine's uninstall data
 //   [Info]              TargetDir, NetworkInstall, SrcDir, IDAPIDir, IDAPIConfigDir
 //   [SectionInstalled]  the twelve special keys, "1" or "0"
-//   [UsageCount]        0, 1, ...: shared files whose SharedDLLs count this
+//   [UsageCount]        0, 1, ...: shared files whose usage count this
 //                       run raised; Last: the number of the last one
 // The log copy is added to Files last.
 #pragma once
@@ -31,7 +31,7 @@ int WriteInstallRecord(LPCSTR recordPath);
 // to the record in one go, after every section's list was read.
 void CountSharedFilesInTree(LPCSTR recordPath, const SectionNode* node);
 
-// Raises the SharedDLLs count of every file of the INF section (in the
+// Raises the usage count (kSharedDllsKey) of every file of the INF section (in the
 // destination directory, which ends in a backslash) and lists it under
 // UsageCount, numbered after the stored Last. "rvpedll.00" stands for the
 // joined "rvpe32.dll"; the other print-engine pieces are passed over.

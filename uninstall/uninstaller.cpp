@@ -12,7 +12,9 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
+#include "engine/start_menu_folder.h"
 #include "engine/text.h"
+#include "engine/well_known_keys.h"
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -28,8 +30,6 @@
 
 namespace {
 
-const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 // YnrcRemoveFile's mode for a shortcut.
 const int kRemoveShortcutMode = 256;
 
@@ -39,47 +39,19 @@ bool Contains(const std::string& text, const std::string& part) {
     return !part.empty() && text.find(part) != std::string::npos;
 }
 
-// A group or item name that stays one level inside the Programs folder.
-bool IsPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || IsOverlongEntry(name)) return false;
-    for (const char* p = name.c_str(); *p; p = CharNextA(p)) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The Programs folder with a trailing backslash; empty when unknown.
-std::string ProgramsFolder() {
-    char folder[kLongPathBufferSize] = "";
-    DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Programs", &type, folder, kLongPathBufferSize - 1) != 0) {
-        return std::string();
-    }
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::string();
-    folder[kLongPathBufferSize - 1] = '\0';
-    std::string path = folder;
-    if (path.empty()) return path;
-    if (path.back() != '\\') path += '\\';
-    return path;
-}
-
 int ReadRecordInt(LPCSTR recordPath, LPCSTR section, LPCSTR key) {
     return static_cast<int>(GetPrivateProfileIntA(section, key, 0, recordPath));
 }
 
 void DeleteSharedValue(LPCSTR path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
     RegDeleteValueA(key, path);
     RegCloseKey(key);
 }
 
 void StoreSharedCount(LPCSTR path, DWORD count) {
-    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDlls, path, REG_DWORD, &count, sizeof count);
+    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, REG_DWORD, &count, sizeof count);
 }
 
 }  // namespace
@@ -107,7 +79,7 @@ extern "C" INT_PTR CALLBACK DeleteSharedFileDlgProc(HWND dialog, UINT message, W
 int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     DWORD count = 0;
     DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDlls, path, &type, &count, sizeof count) != 0) return 1;
+    if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count) != 0) return 1;
     if (type != REG_DWORD) return 1;
 
     // A stored 0 is a last user too.
@@ -196,7 +168,7 @@ void DeleteRecordFiles(LPCSTR recordPath, LPCSTR idapiDir) {
 }
 
 void RemoveGroupItems(LPCSTR recordPath) {
-    std::string programs = ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     if (programs.empty()) return;
     RecordSection items(recordPath, "Progman Items");
     for (const std::string& item : items.Entries()) {
@@ -207,19 +179,19 @@ void RemoveGroupItems(LPCSTR recordPath) {
         size_t next = name.find(',');
         if (next != std::string::npos) name.resize(next);
         if (!IsPlainName(group) || !IsPlainName(name)) continue;
-        std::string link = programs + group + "\\" + name + ".lnk";
+        std::string link = JoinDirectory(programs.c_str(), group + "\\" + name + ".lnk");
         if (link.size() >= MAX_PATH) continue;
         CheckedRemoveFile(link.c_str(), kRemoveShortcutMode);
     }
 }
 
 void RemoveGroupFolders(LPCSTR recordPath) {
-    std::string programs = ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     if (programs.empty()) return;
     RecordSection groups(recordPath, "Progman Groups");
     for (const std::string& group : groups.Entries()) {
         if (!IsPlainName(group)) continue;
-        std::string folder = programs + group + "\\";
+        std::string folder = JoinDirectory(programs.c_str(), group + "\\");
         if (folder.size() >= MAX_PATH) continue;
         DeleteFolderTree(folder.c_str());
     }
