@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "driver/error_report.h"
 #include "product/messages.h"
 #include "product/settings.h"
@@ -13,15 +15,15 @@
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/registry.h"
+#include "engine/start_menu_folder.h"
 #include "engine/text.h"
+#include "engine/well_known_keys.h"
 #include "resources/resource.h"
 #include "uninstall/install_record.h"
 #include "uninstall/uninstall_entry.h"
 
 namespace {
 
-const char kProgramGroupsKey[] = "SOFTWARE\\Program Groups\\";
-const char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const int kItemMode = 1024;
 
 bool g_finishing = false;
@@ -35,19 +37,12 @@ void ApplicationTitle(LPSTR out, int size, UINT message) {
 
 bool GroupExists(LPCSTR name) {
     char key[MAX_PATH + 32];
-    FormatBounded(key, sizeof key, "%s%s", kProgramGroupsKey, name);
+    FormatBounded(key, sizeof key, "%s\\%s", kProgramGroupsKey, name);
     if (RegKeyExists(HKEY_LOCAL_MACHINE, key)) return true;
 
-    char programs[MAX_PATH + 1] = "";
-    DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", &type, programs, MAX_PATH) != 0) {
-        return false;
-    }
-    programs[MAX_PATH] = '\0';
-    SetTrailingBackslash(programs, false, sizeof programs);
-    char folder[2 * MAX_PATH + 2];
-    FormatBounded(folder, sizeof folder, "%s%s", programs, name);
-    return FDirExists(folder) != FALSE;
+    std::string programs = StartMenuProgramsFolder();
+    if (programs.empty()) return false;
+    return FDirExists(JoinDirectory(programs.c_str(), name).c_str()) != FALSE;
 }
 
 void AddProgramItem(LPCSTR group, LPCSTR directory, LPCSTR file, LPCSTR title, bool tagged) {

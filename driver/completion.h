@@ -8,7 +8,7 @@
 // exists): Yes makes it with the full item set, No puts the designer alone
 // into "Applications". Then the uninstall entry.
 void CreateProgramGroup();
-// A group of that name exists: the Program Groups key, or a folder of that
+// A group of that name exists: a subkey of kProgramGroupsKey, or a folder of that
 // name in the Start menu's Programs folder.
 bool GroupExists(LPCSTR name);
 // The full item set, in order; an item whose file is missing is skipped.

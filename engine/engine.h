@@ -241,7 +241,21 @@ long BillboardListDuration(int index);
 // Uninstall data
 // ---------------------------------------------------------------------------
 
-// Writes the sections Files, Dirs, Progman Groups and Progman Items.
+// The install record's sections that hold the engine's uninstall data, each
+// numbered "0", "1", ... in decimal without gaps. The program that keeps the
+// record adds sections of its own beside them.
+//
+// Full path of a copied file.
+inline constexpr char kRecordFilesSection[] = "Files";
+// Full path of a created directory, parents first.
+inline constexpr char kRecordDirsSection[] = "Dirs";
+// Name of a program group this run created.
+inline constexpr char kRecordGroupsSection[] = "Progman Groups";
+// Group name, a comma, the item's title; a reader ignores anything after a
+// second comma.
+inline constexpr char kRecordItemsSection[] = "Progman Items";
+
+// Writes the four sections above.
 BOOL FStoreUninstallData(LPCSTR recordPath);
 // Removes what those sections of the record list.
 enum : int { kUninstallPlain = 0 };

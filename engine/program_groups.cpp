@@ -10,6 +10,7 @@
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "engine/start_menu_folder.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ namespace {
 // group that existed before - perhaps another product's - is never listed
 // for removal.
 bool MakeGroupFolder(const std::string& name, std::string* folder) {
-    if (!engine_internal::IsPlainName(name)) return false;
-    std::string programs = engine_internal::ProgramsFolder();
+    if (!IsPlainName(name)) return false;
+    std::string programs = StartMenuProgramsFolder();
     if (programs.empty()) return false;
     if (!engine_internal::IsDirectoryPath(programs)) {
         // The Programs folder itself is the user's, not ours: made, not recorded.
@@ -119,7 +120,7 @@ BOOL FCreateProgManGroup(LPCSTR name, LPCSTR, int) {
 // pointing at the command's program with its arguments and the program's
 // directory as working directory. The item is recorded as "group,title".
 BOOL FCreateProgManItem(LPCSTR group, LPCSTR title, LPCSTR command, int) {
-    if (!group || !title || !engine_internal::IsPlainName(title) || !command) return FALSE;
+    if (!group || !title || !IsPlainName(title) || !command) return FALSE;
     std::string folder;
     if (!MakeGroupFolder(group, &folder)) return FALSE;
     std::string program;

@@ -1,56 +1,41 @@
-// The Start menu's Programs folder, where program groups live, and the
-// names a group or an item may have there. The program groups make their
-// folders and shortcuts in it; the uninstall data removes them from it.
-#include "engine/engine_private.h"
+// The Start menu's Programs folder and the names a group or an item may
+// have there.
+#include "engine/start_menu_folder.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
-#include <string>
+#include "engine/limits.h"
+#include "engine/paths.h"
+#include "engine/registry.h"
+#include "engine/well_known_keys.h"
 
 namespace {
 
-const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-std::string WithoutTrailingBackslash(std::string path) {
-    while (path.size() > 3 && path.back() == '\\') {
-        LPCSTR last = CharPrevA(path.c_str(), path.c_str() + path.size());
-        if (last != path.c_str() + path.size() - 1) break;  // a trail byte
-        path.pop_back();
-    }
-    return path;
-}
-
-std::string ShellFoldersPrograms() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return "";
-    char value[MAX_PATH + 1] = "";
-    DWORD type = 0;
-    DWORD size = MAX_PATH;
-    LONG result = RegQueryValueExA(key, "Programs", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return "";
-    value[size < MAX_PATH ? size : MAX_PATH] = '\0';
-    if (type == REG_EXPAND_SZ) {
-        char expanded[MAX_PATH];
-        DWORD got = ExpandEnvironmentStringsA(value, expanded, sizeof expanded);
-        if (got == 0 || got > sizeof expanded) return "";
-        return expanded;
-    }
-    return value;
-}
+const char kProgramsValue[] = "Programs";
+// The registry layer reads this many characters; the buffer keeps one more
+// for the terminator of a value stored without one.
+const DWORD kProgramsValueMost = kLongPathBufferSize - 1;
 
 }  // namespace
 
-namespace engine_internal {
-
-std::string ProgramsFolder() {
-    std::string programs = ShellFoldersPrograms();
-    if (programs.empty()) {
-        char folder[MAX_PATH] = "";
-        if (SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PROGRAMS, FALSE)) programs = folder;
+std::string StartMenuProgramsFolder() {
+    char value[kLongPathBufferSize] = "";
+    DWORD type = 0;
+    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFoldersKey, kProgramsValue, &type, value, kProgramsValueMost) != 0) {
+        return std::string();
     }
-    return programs.empty() ? programs : WithoutTrailingBackslash(programs);
+    value[kProgramsValueMost] = '\0';
+    char folder[kLongPathBufferSize] = "";
+    if (type == REG_SZ) {
+        lstrcpynA(folder, value, sizeof folder);
+    } else if (type == REG_EXPAND_SZ) {
+        DWORD needed = ExpandEnvironmentStringsA(value, folder, sizeof folder);
+        if (needed == 0 || needed > sizeof folder) return std::string();
+    } else {
+        return std::string();
+    }
+    SetTrailingBackslash(folder, true, sizeof folder);
+    return folder;
 }
 
 bool IsPlainName(const std::string& name) {
@@ -64,5 +49,3 @@ bool IsPlainName(const std::string& name) {
     }
     return true;
 }
-
-}  // namespace engine_internal

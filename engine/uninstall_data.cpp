@@ -1,12 +1,7 @@
 // The engine's uninstall data: the files this run copied, the directories it
 // created and the program groups and items it made. FStoreUninstallData
-// writes them into an install record, FUninstall removes what a record lists.
-//
-// Record sections, each numbered "0", "1", ... in decimal without gaps:
-//   [Files]           full path of a copied file
-//   [Dirs]            full path of a created directory, parents first
-//   [Progman Groups]  name of a program group this run created
-//   [Progman Items]   group name, a comma, the item's title
+// writes them into an install record, FUninstall removes what a record lists
+// (the record's sections are named in engine.h).
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,16 +10,10 @@
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "engine/start_menu_folder.h"
 #include "engine/text.h"
 
 namespace {
-
-const char kFilesSection[] = "Files";
-const char kDirsSection[] = "Dirs";
-const char kGroupsSection[] = "Progman Groups";
-const char kItemsSection[] = "Progman Items";
-
-
 
 // One kind of entry: the entries in recording order, and a hashed set of
 // their upper-cased forms so that recording stays constant time per entry.
@@ -190,10 +179,10 @@ BOOL FStoreUninstallData(LPCSTR recordPath) {
     for (const std::string& file : data.files.entries) {
         if (engine_internal::IsFilePath(file)) files.push_back(file);
     }
-    bool ok = StoreSection(recordPath, kFilesSection, files) &&
-              StoreSection(recordPath, kDirsSection, data.directories.entries) &&
-              StoreSection(recordPath, kGroupsSection, data.groups.entries) &&
-              StoreSection(recordPath, kItemsSection, data.items.entries);
+    bool ok = StoreSection(recordPath, kRecordFilesSection, files) &&
+              StoreSection(recordPath, kRecordDirsSection, data.directories.entries) &&
+              StoreSection(recordPath, kRecordGroupsSection, data.groups.entries) &&
+              StoreSection(recordPath, kRecordItemsSection, data.items.entries);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath);  // flush the profile cache
     return ok;
 }
@@ -207,28 +196,28 @@ BOOL FStoreUninstallData(LPCSTR recordPath) {
 BOOL FUninstall(LPCSTR recordPath, int) {
     if (!recordPath || !recordPath[0]) return TRUE;
 
-    for (const std::string& file : ReadEntries(recordPath, kFilesSection, true)) {
+    for (const std::string& file : ReadEntries(recordPath, kRecordFilesSection, true)) {
         if (engine_internal::IsFullPath(file.c_str()) && file.size() < MAX_PATH) DeleteFileA(file.c_str());
     }
 
-    std::string programs = engine_internal::ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     if (!programs.empty()) {
-        for (const std::string& item : ReadEntries(recordPath, kItemsSection, true)) {
+        for (const std::string& item : ReadEntries(recordPath, kRecordItemsSection, true)) {
             size_t comma = item.find(',');
             if (comma == std::string::npos || comma == 0) continue;
             std::string group = item.substr(0, comma);
             std::string title = item.substr(comma + 1);
             size_t next = title.find(',');
             if (next != std::string::npos) title.resize(next);
-            if (!engine_internal::IsPlainName(group) || !engine_internal::IsPlainName(title)) continue;
+            if (!IsPlainName(group) || !IsPlainName(title)) continue;
             DeleteFileA(InProgramsFolder(programs, group + "\\" + title + ".lnk").c_str());
         }
-        for (const std::string& group : ReadEntries(recordPath, kGroupsSection, true)) {
-            if (engine_internal::IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
+        for (const std::string& group : ReadEntries(recordPath, kRecordGroupsSection, true)) {
+            if (IsPlainName(group)) RemoveDirectoryA(InProgramsFolder(programs, group).c_str());
         }
     }
 
-    std::vector<std::string> directories = ReadEntries(recordPath, kDirsSection, true);
+    std::vector<std::string> directories = ReadEntries(recordPath, kRecordDirsSection, true);
     for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory) {
         if (engine_internal::IsFullPath(directory->c_str())) RemoveDirectoryA(directory->c_str());
     }

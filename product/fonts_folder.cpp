@@ -7,12 +7,7 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/text.h"
-
-namespace {
-
-const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-}  // namespace
+#include "engine/well_known_keys.h"
 
 LPSTR GetFontsFolder(LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0) return buffer;
@@ -23,7 +18,7 @@ LPSTR GetFontsFolder(LPSTR buffer, int size) {
     // One character is kept back so the text is terminated whatever the
     // registry holds.
     if (size > 1) {
-        if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Fonts", &type, buffer,
+        if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFoldersKey, "Fonts", &type, buffer,
                              static_cast<DWORD>(size - 1)) == 0 &&
             (type == REG_SZ || type == REG_EXPAND_SZ)) {
             buffer[size - 1] = '\0';

@@ -17,29 +17,21 @@
 #include "engine/paths.h"
 #include "engine/registry.h"
 #include "engine/text.h"
+#include "engine/well_known_keys.h"
 #include "resources/resource.h"
 #include "selection/destinations.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "uninstall/record_format.h"
 #include "uninstall/record_reader.h"
 
 namespace {
 
-const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-const char kInfoSection[] = "Info";
-const char kSectionInstalledSection[] = "SectionInstalled";
-const char kUsageCountSection[] = "UsageCount";
-const char kFilesSection[] = "Files";
-const char kLastKey[] = "Last";
 const char kListSymbol[] = "TMP";
 const char kPrintEngineFirstPiece[] = "rvpedll.00";
 const char kPrintEngineStem[] = "rvpedll";
 const char kPrintEngineLibrary[] = "rvpe32.dll";
 const int kValueSize = 261;
-
-// In the order they are written.
-const char* const kSpecialKeys[] = {"BCFONTS",  "BDE",      "Btrieve", "RVW",      "RVWHELP",  "OCX",
-                                    "ODBC",     "OLE2",     "PGEditor", "Programs", "Truegrid", "STNSETUP"};
 
 bool g_exitStepDone = false;
 
@@ -53,7 +45,7 @@ void WriteValue(LPCSTR record, LPCSTR section, LPCSTR key, LPCSTR value) {
 void WriteSymbolValue(LPCSTR record, LPCSTR key, LPCSTR symbol) {
     char value[kValueSize];
     CheckedGetSymbolValue(symbol, value, sizeof value);
-    WriteValue(record, kInfoSection, key, value);
+    WriteValue(record, kRecordInfoSection, key, value);
 }
 
 // The name part of a path and that name without its extension.
@@ -80,7 +72,7 @@ bool StemIs(LPCSTR path, LPCSTR stem) {
 // read once: a record of many files is not asked key by key).
 void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
     std::vector<char> section(32768);
-    while (GetPrivateProfileSectionA(kFilesSection, section.data(), static_cast<DWORD>(section.size()), record) + 2 >=
+    while (GetPrivateProfileSectionA(kRecordFilesSection, section.data(), static_cast<DWORD>(section.size()), record) + 2 >=
            section.size()) {
         section.resize(section.size() * 2);
     }
@@ -95,7 +87,7 @@ void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
     while (used.count(std::to_string(number))) ++number;
     char key[16];
     wsprintfA(key, "%i", number);
-    WriteValue(record, kFilesSection, key, logCopy);
+    WriteValue(record, kRecordFilesSection, key, logCopy);
 }
 
 // Raises the usage count of every path by one and records it under
@@ -106,8 +98,8 @@ void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
 // shared files takes the square of their number.
 void RecordSharedFiles(LPCSTR recordPath, const std::vector<std::vector<std::string>>& groups) {
     if (!RegKeyExists(HKEY_LOCAL_MACHINE, kSharedDllsKey)) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kSharedDllsKey);
-    RecordSection counts(recordPath, kUsageCountSection);
-    int last = static_cast<int>(GetPrivateProfileIntA(kUsageCountSection, kLastKey, -1, recordPath));
+    RecordSection counts(recordPath, kRecordUsageCountSection);
+    int last = static_cast<int>(GetPrivateProfileIntA(kRecordUsageCountSection, kRecordLastKey, -1, recordPath));
     for (const std::vector<std::string>& paths : groups) {
         for (const std::string& path : paths) {
             DWORD count = 0;
@@ -120,7 +112,7 @@ void RecordSharedFiles(LPCSTR recordPath, const std::vector<std::vector<std::str
             SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), REG_DWORD, &count, sizeof count);
             counts.Set(std::to_string(++last), path);
         }
-        if (!paths.empty()) counts.Set(kLastKey, std::to_string(last));
+        if (!paths.empty()) counts.Set(kRecordLastKey, std::to_string(last));
     }
     // A value that cannot be written ends setup, as for every other record value.
     if (!counts.Save()) ErrorHandler(kErrorSystem);
@@ -135,7 +127,7 @@ std::vector<std::vector<std::string>>* g_pendingSharedFiles = nullptr;
 }  // namespace
 
 void InstallRecordPath(LPSTR out, int size) {
-    FormatBounded(out, size, "%srvwunins.tal", ProductWindowsDirectory());
+    FormatBounded(out, size, "%s%s", ProductWindowsDirectory(), kRecordFileName);
 }
 
 void RecordTargetDirectory(LPCSTR networkDirectory, LPSTR out, int size) {
@@ -186,14 +178,14 @@ int WriteInstallRecord(LPCSTR recordPath) {
     // The network directory itself stays as the driver set it.
     char target[MAX_PATH + 1];
     RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
-    WriteValue(recordPath, kInfoSection, "TargetDir", target);
-    WriteValue(recordPath, kInfoSection, "NetworkInstall", SettingNetworkInstall() ? "1" : "0");
-    WriteSymbolValue(recordPath, "SrcDir", "STF_SRCDIR");
-    WriteSymbolValue(recordPath, "IDAPIDir", "BDEPROGDIR");
-    WriteSymbolValue(recordPath, "IDAPIConfigDir", "BDECONFDIR");
+    WriteValue(recordPath, kRecordInfoSection, kRecordTargetDirKey, target);
+    WriteValue(recordPath, kRecordInfoSection, kRecordNetworkInstallKey, SettingNetworkInstall() ? "1" : "0");
+    WriteSymbolValue(recordPath, kRecordSourceDirKey, "STF_SRCDIR");
+    WriteSymbolValue(recordPath, kRecordEngineDirKey, "BDEPROGDIR");
+    WriteSymbolValue(recordPath, kRecordEngineConfigDirKey, "BDECONFDIR");
 
-    for (LPCSTR key : kSpecialKeys) {
-        WriteValue(recordPath, kSectionInstalledSection, key, SpecialKeyState(key) ? "1" : "0");
+    for (LPCSTR key : kRecordSectionInstalledKeys) {
+        WriteValue(recordPath, kRecordSectionInstalledSection, key, SpecialKeyState(key) ? "1" : "0");
     }
 
     CountSharedFilesInTree(recordPath, SectionTreeRoot());

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "uninstall/record_format.h"
 
 namespace {
 
@@ -92,4 +93,9 @@ bool RecordSection::Save() {
     bool ok = FReplaceIniSection(recordPath_.c_str(), section_.c_str(), block.c_str()) != FALSE;
     if (ok) changed_ = false;
     return ok;
+}
+
+void ReadRecordInfo(LPCSTR recordPath, LPCSTR key, LPSTR out, int size) {
+    if (size <= 0) return;
+    GetPrivateProfileStringA(kRecordInfoSection, key, "", out, static_cast<DWORD>(size), recordPath);
 }

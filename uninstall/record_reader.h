@@ -47,6 +47,11 @@ private:
     bool changed_ = false;
 };
 
+// The value of `key` (one of record_format.h's Info keys) in the record's
+// Info section, read as GetPrivateProfileString reads it into `size`
+// characters; empty when the record, the section or the key is missing.
+void ReadRecordInfo(LPCSTR recordPath, LPCSTR key, LPSTR out, int size);
+
 // A value longer than the record's limit.
 inline bool IsOverlongEntry(const std::string& value) {
     return value.size() > static_cast<size_t>(kRecordValueMost);

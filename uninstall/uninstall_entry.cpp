@@ -2,6 +2,8 @@
 // Windows NT, the uninstall program item.
 #include "uninstall/uninstall_entry.h"
 
+#include <string>
+
 #include "product/messages.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
@@ -10,18 +12,24 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/text.h"
+#include "engine/well_known_keys.h"
 #include "resources/resource.h"
 
 namespace {
 
-const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const char kProductKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\RavelinZozuver";
+// The product's subkey of kUninstallKey.
+const char kProductSubkey[] = "RavelinZozuver";
 const char kDisplayName[] = "Ravelin Zozuver Workstation";
 const char kStarter[] = "ZADERID.EXE";
 const int kCommandSize = 520;
 
+LPCSTR ProductKey() {
+    static const std::string key = JoinDirectory(kUninstallKey, kProductSubkey);
+    return key.c_str();
+}
+
 void SetText(LPCSTR name, LPCSTR text) {
-    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kProductKey, name, REG_SZ, text, static_cast<DWORD>(lstrlenA(text) + 1));
+    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, ProductKey(), name, REG_SZ, text, static_cast<DWORD>(lstrlenA(text) + 1));
 }
 
 }  // namespace
@@ -50,9 +58,9 @@ void AddUninstallEntry(LPCSTR groupName, LPCSTR networkDirectory, LPCSTR recordP
 
 void WriteUninstallKey(LPCSTR displayName, LPCSTR command) {
     if (!RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kUninstallKey);
-    if (!RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey)) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kProductKey);
+    if (!RegKeyExists(HKEY_LOCAL_MACHINE, ProductKey())) CreateRegKeyEx(HKEY_LOCAL_MACHINE, ProductKey());
     SetText("DisplayName", displayName);
     SetText("UninstallString", command);
 }
 
-void RemoveUninstallKey() { DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kProductKey); }
+void RemoveUninstallKey() { DeleteAllSubKeys(HKEY_LOCAL_MACHINE, ProductKey()); }

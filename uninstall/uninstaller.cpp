@@ -12,7 +12,9 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
+#include "engine/start_menu_folder.h"
 #include "engine/text.h"
+#include "engine/well_known_keys.h"
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -23,13 +25,12 @@
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "sysfiles/bde_config.h"
+#include "uninstall/record_format.h"
 #include "uninstall/record_reader.h"
 #include "uninstall/uninstall_entry.h"
 
 namespace {
 
-const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-const char kShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 // YnrcRemoveFile's mode for a shortcut.
 const int kRemoveShortcutMode = 256;
 
@@ -39,47 +40,24 @@ bool Contains(const std::string& text, const std::string& part) {
     return !part.empty() && text.find(part) != std::string::npos;
 }
 
-// A group or item name that stays one level inside the Programs folder.
-bool IsPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || IsOverlongEntry(name)) return false;
-    for (const char* p = name.c_str(); *p; p = CharNextA(p)) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-            c == '|') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The Programs folder with a trailing backslash; empty when unknown.
-std::string ProgramsFolder() {
-    char folder[kLongPathBufferSize] = "";
-    DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_CURRENT_USER, kShellFolders, "Programs", &type, folder, kLongPathBufferSize - 1) != 0) {
-        return std::string();
-    }
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::string();
-    folder[kLongPathBufferSize - 1] = '\0';
-    std::string path = folder;
-    if (path.empty()) return path;
-    if (path.back() != '\\') path += '\\';
-    return path;
-}
-
 int ReadRecordInt(LPCSTR recordPath, LPCSTR section, LPCSTR key) {
     return static_cast<int>(GetPrivateProfileIntA(section, key, 0, recordPath));
 }
 
+// The special key's state as the record's SectionInstalled section holds it.
+bool WasInstalled(LPCSTR recordPath, LPCSTR specialKey) {
+    return ReadRecordInt(recordPath, kRecordSectionInstalledSection, specialKey) != 0;
+}
+
 void DeleteSharedValue(LPCSTR path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
     RegDeleteValueA(key, path);
     RegCloseKey(key);
 }
 
 void StoreSharedCount(LPCSTR path, DWORD count) {
-    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDlls, path, REG_DWORD, &count, sizeof count);
+    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, REG_DWORD, &count, sizeof count);
 }
 
 }  // namespace
@@ -87,7 +65,7 @@ void StoreSharedCount(LPCSTR path, DWORD count) {
 bool IsInstallRecord(LPCSTR recordPath) {
     if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, kFileExists)) return false;
     char names[64];
-    return GetPrivateProfileStringA("Info", nullptr, "", names, sizeof names, recordPath) > 0;
+    return GetPrivateProfileStringA(kRecordInfoSection, nullptr, "", names, sizeof names, recordPath) > 0;
 }
 
 extern "C" INT_PTR CALLBACK DeleteSharedFileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -107,7 +85,7 @@ extern "C" INT_PTR CALLBACK DeleteSharedFileDlgProc(HWND dialog, UINT message, W
 int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     DWORD count = 0;
     DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDlls, path, &type, &count, sizeof count) != 0) return 1;
+    if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count) != 0) return 1;
     if (type != REG_DWORD) return 1;
 
     // A stored 0 is a last user too.
@@ -167,7 +145,7 @@ void DeleteCompanionFile(LPCSTR path) {
 void DeleteRecordFiles(LPCSTR recordPath, LPCSTR idapiDir) {
     const std::string windows = UpperCase(WindowsDirectory());
     const std::string engineDir = UpperCase(idapiDir ? idapiDir : "");
-    RecordSection files(recordPath, "Files");
+    RecordSection files(recordPath, kRecordFilesSection);
 
     // Only a full path of a file that can exist is ours to delete; anything
     // else (a relative name, a text longer than a path) would name a file
@@ -196,9 +174,9 @@ void DeleteRecordFiles(LPCSTR recordPath, LPCSTR idapiDir) {
 }
 
 void RemoveGroupItems(LPCSTR recordPath) {
-    std::string programs = ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     if (programs.empty()) return;
-    RecordSection items(recordPath, "Progman Items");
+    RecordSection items(recordPath, kRecordItemsSection);
     for (const std::string& item : items.Entries()) {
         size_t comma = item.find(',');
         if (comma == std::string::npos) continue;
@@ -207,19 +185,19 @@ void RemoveGroupItems(LPCSTR recordPath) {
         size_t next = name.find(',');
         if (next != std::string::npos) name.resize(next);
         if (!IsPlainName(group) || !IsPlainName(name)) continue;
-        std::string link = programs + group + "\\" + name + ".lnk";
+        std::string link = JoinDirectory(programs.c_str(), group + "\\" + name + ".lnk");
         if (link.size() >= MAX_PATH) continue;
         CheckedRemoveFile(link.c_str(), kRemoveShortcutMode);
     }
 }
 
 void RemoveGroupFolders(LPCSTR recordPath) {
-    std::string programs = ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     if (programs.empty()) return;
-    RecordSection groups(recordPath, "Progman Groups");
+    RecordSection groups(recordPath, kRecordGroupsSection);
     for (const std::string& group : groups.Entries()) {
         if (!IsPlainName(group)) continue;
-        std::string folder = programs + group + "\\";
+        std::string folder = JoinDirectory(programs.c_str(), group + "\\");
         if (folder.size() >= MAX_PATH) continue;
         DeleteFolderTree(folder.c_str());
     }
@@ -248,7 +226,7 @@ int DeleteFolderTree(LPCSTR folder) {
 void RemoveRecordDirs(LPCSTR recordPath) {
     SetCurrentDirectoryA(WindowsDirectory());
     std::string record = UpperCase(recordPath ? recordPath : "");
-    RecordSection dirs(recordPath, "Dirs");
+    RecordSection dirs(recordPath, kRecordDirsSection);
     std::string holder;
     for (const std::string& entry : dirs.Entries()) {
         if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
@@ -261,7 +239,7 @@ void RemoveRecordDirs(LPCSTR recordPath) {
 
 void ReleaseRecordSharedFiles(LPCSTR recordPath) {
     SharedFileAnswer answer = kAnswerNone;
-    RecordSection shared(recordPath, "UsageCount");
+    RecordSection shared(recordPath, kRecordUsageCountSection);
     for (const std::string& entry : shared.Entries()) {
         // A text longer than a path was not counted by setup: cut short, it
         // could name another product's file.
@@ -274,8 +252,8 @@ void ReadRecordLocation(LPCSTR recordPath, LPSTR targetDir, int size, int* netwo
     if (size > 0) targetDir[0] = '\0';
     *networkInstall = 0;
     if (!recordPath || !recordPath[0]) return;
-    GetPrivateProfileStringA("Info", "TargetDir", "", targetDir, size, recordPath);
-    *networkInstall = ReadRecordInt(recordPath, "Info", "NetworkInstall");
+    ReadRecordInfo(recordPath, kRecordTargetDirKey, targetDir, size);
+    *networkInstall = ReadRecordInt(recordPath, kRecordInfoSection, kRecordNetworkInstallKey);
 }
 
 UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
@@ -296,19 +274,19 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
 
     HCURSOR cursor = HShowWaitCursor();
     char targetDir[kLongPathBufferSize];
-    GetPrivateProfileStringA("Info", "TargetDir", "", targetDir, sizeof targetDir, recordPath);
+    ReadRecordInfo(recordPath, kRecordTargetDirKey, targetDir, sizeof targetDir);
 
     // Registrations go first, while the registered files still exist.
     // The data-access libraries, whatever the record says was installed.
     for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
-    if (ReadRecordInt(recordPath, "SectionInstalled", "OCX")) UnregisterReportControl();
-    if (ReadRecordInt(recordPath, "SectionInstalled", "ODBC")) RemoveODBCComponents(targetDir);
-    if (ReadRecordInt(recordPath, "SectionInstalled", "BDE")) UpdateBDEUseCount(false);
+    if (WasInstalled(recordPath, kInstalledReportControl)) UnregisterReportControl();
+    if (WasInstalled(recordPath, kInstalledOdbc)) RemoveODBCComponents(targetDir);
+    if (WasInstalled(recordPath, kInstalledDatabaseEngine)) UpdateBDEUseCount(false);
     RemoveProductDocumentTypes();  // with the Access-extension key
-    if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
+    if (WasInstalled(recordPath, kInstalledChartServer)) RemoveChartServer();
 
     char idapiDir[kLongPathBufferSize];
-    GetPrivateProfileStringA("Info", "IDAPIDir", "", idapiDir, sizeof idapiDir, recordPath);
+    ReadRecordInfo(recordPath, kRecordEngineDirKey, idapiDir, sizeof idapiDir);
     DeleteRecordFiles(recordPath, idapiDir);
     CheckedRestoreCursor(cursor);
 

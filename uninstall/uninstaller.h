@@ -34,7 +34,7 @@ enum SharedFileAnswer : int {
     kAnswerNoToAll = 2,
 };
 
-// Lowers the file's count under SharedDLLs. A count that stays above 0 is
+// Lowers the file's usage count (kSharedDllsKey). A count that stays above 0 is
 // stored; at the last user the user is asked with dialog 900 (or the answer
 // memory answers): Yes deletes the file and its value, No keeps both with the
 // count 0, Cancel changes nothing and returns 0 (the pass stops). A file

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_private.h"
+#include "engine/registry.h"
 
 namespace engdata_test {
 
@@ -115,10 +116,15 @@ inline std::vector<std::string> RecordEntries(const std::string& record, const c
     return entries;
 }
 
-// Every test starts and ends with empty engine data.
+// Every test starts and ends with empty engine data, with the registry layer
+// loaded as the program loads it at start-up (the Start menu's Programs
+// folder is read through it).
 class EngineDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetEngineData(); }
+    void SetUp() override {
+        ResetEngineData();
+        ASSERT_TRUE(LoadRegistryLibrary());
+    }
     void TearDown() override { ResetEngineData(); }
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/engine_private.h"
+#include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::DirectoryExists;
@@ -58,7 +59,7 @@ class ProgramGroupsTest : public EngineDataTest {
 protected:
     void SetUp() override {
         EngineDataTest::SetUp();
-        programs_ = engine_internal::ProgramsFolder();
+        programs_ = StartMenuProgramsFolder();
         ASSERT_FALSE(programs_.empty());
         ASSERT_TRUE(DirectoryExists(programs_));
         program_ = dir_ / "Ravelin Zozuver\\rvw32.exe";

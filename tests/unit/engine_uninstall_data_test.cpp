@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/engine_private.h"
+#include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::DirectoryExists;
@@ -126,7 +127,7 @@ TEST_F(UninstallDataTest, UninstallOfNoRecordChangesNothing) {
 }
 
 TEST_F(UninstallDataTest, UninstallRemovesShortcutsAndEmptyGroupsOnly) {
-    std::string programs = engine_internal::ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     ASSERT_FALSE(programs.empty());
     ASSERT_TRUE(FCreateProgManGroup("Engdata Ours", "", kProgManGroupMode));
     ASSERT_TRUE(FCreateProgManItem("Engdata Ours", "Designer", source_.c_str(), kProgManItemMode));
@@ -146,7 +147,7 @@ TEST_F(UninstallDataTest, UninstallRemovesShortcutsAndEmptyGroupsOnly) {
 }
 
 TEST_F(UninstallDataTest, UninstallNeverLeavesTheProgramsFolder) {
-    std::string programs = engine_internal::ProgramsFolder();
+    std::string programs = StartMenuProgramsFolder();
     ASSERT_FALSE(programs.empty());
     std::string outside = programs + "\\..\\Engdata Outside";
     ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
