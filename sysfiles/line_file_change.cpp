@@ -376,7 +376,7 @@ extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM 
         }
         FSetSymbolValue("NEWSTRING", g_proposal);
         g_lastRewriteSucceeded = RewriteChangedFile(g_proposal);
-        EndChangeDialog(dialog, "CONTINUE", IDOK);
+        EndChangeDialog(dialog, DialogEvent::kContinue, IDOK);
         return TRUE;
     }
     case IDC_ORIGINAL:
