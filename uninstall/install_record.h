@@ -22,8 +22,8 @@ struct SectionNode;
 [[noreturn]] void FinishInstallRecord();
 
 // Writes the engine's uninstall data, then Info, SectionInstalled and
-// UsageCount. Returns 1.
-int WriteInstallRecord(LPCSTR recordPath);
+// UsageCount.
+void WriteInstallRecord(LPCSTR recordPath);
 
 // Walks the selected part of the tree below and at node, children first,
 // and counts the shared files of every active node whose destination class
