@@ -40,7 +40,7 @@ char g_event[kTextBufferSize];
 unsigned g_spaceRequired = 0;
 unsigned g_spaceAvailable = 0;
 
-bool EventIs(const char* word) { return lstrcmpA(g_event, word) == 0; }
+bool EventIs(DialogEvent event) { return IsDialogEvent(g_event, event); }
 
 }  // namespace
 
@@ -106,7 +106,7 @@ bool CheckWindowsVersion() {
 void RunOptionsDialogs() {
     for (;;) {
         ShowDialogAndWait(DialogModuleName(), IDD_OPTIONS, "StnOptionsDlgProc", 0, "", g_event, sizeof g_event);
-        if (EventIs("CONTINUE")) {
+        if (EventIs(DialogEvent::kContinue)) {
             // Nothing in the program sets these two symbols: only the
             // settings file's "Special Section" can define them (its keys
             // become symbols in ReadSettings). Absent, both read as empty
@@ -135,8 +135,8 @@ void RunOptionsDialogs() {
             CalculateDiskSpace(1, 0);
             return;
         }
-        if (EventIs("CALCDISKSPACE") || EventIs("LASTCALC")) continue;
-        if (EventIs("EXIT")) {
+        if (EventIs(DialogEvent::kCalcDiskSpace) || EventIs(DialogEvent::kLastCalc)) continue;
+        if (EventIs(DialogEvent::kExit)) {
             ConfirmExit();
             continue;
         }
@@ -149,7 +149,7 @@ void RunOptionsDialogs() {
 void RunBDELocationDialog() {
     while (SpecialKeyState("BDE")) {
         ShowDialogAndWait(DialogModuleName(), IDD_BDE_LOCATION, "BDELocationDlgProc", 0, "", g_event, sizeof g_event);
-        if (EventIs("EXIT")) {
+        if (EventIs(DialogEvent::kExit)) {
             ConfirmExit();
             continue;
         }

@@ -12,7 +12,7 @@ void ShowDialogAndWait(LPCSTR module, int templateId, LPCSTR procedure, int help
         ErrorHandler(kErrorSystem);
     }
     PumpMessages();
-    CheckedGetSymbolValue("DLGEVENT", eventBuffer, size);
+    CheckedGetSymbolValue(kDialogEventSymbol, eventBuffer, size);
 }
 
 void CloseDialogs(unsigned count) {

@@ -218,6 +218,25 @@ enum : UINT {
 BOOL FDoDialogExt(HWND frame, LPCSTR module, int templateId, LPCSTR procedure,
                   LPCSTR helpModule, int helpId, LPCSTR helpProcedure);
 void ReactivateSetupScript();
+// The script symbol DLGEVENT: the word a dialog leaves for the code that
+// showed it. Dialogs write it only through SetDialogEvent; readers compare
+// what they read with IsDialogEvent, so writer and reader share the words.
+const char kDialogEventSymbol[] = "DLGEVENT";
+enum class DialogEvent {
+    kContinue,       // "CONTINUE"
+    kExit,           // "EXIT"
+    kOk,             // "OK"
+    kBack,           // "BACK"
+    kCancel,         // "CANCEL": a change dialog's "Continue (no change)"
+    kReactivate,     // "REACTIVATE": the dialog became the active one again
+    kCalcDiskSpace,  // "CALCDISKSPACE": cost again, show the dialog again
+    kLastCalc,       // "LASTCALC": as CALCDISKSPACE (only a script writes it)
+};
+LPCSTR DialogEventWord(DialogEvent event);
+// DLGEVENT becomes the event's word; false when the symbol cannot be set.
+BOOL SetDialogEvent(DialogEvent event);
+// True when `word` (DLGEVENT as read) is the event's word.
+bool IsDialogEvent(LPCSTR word, DialogEvent event);
 // Destroys the newest `count` engine dialogs with their containers; true
 // when that many were open (when fewer were, all go and the result is false).
 BOOL FKillNDialogs(unsigned count);

@@ -187,7 +187,8 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
 }
 
 // Copies the bytes of source into the temporary file, then gives it the
-// source's times. False on any failed read or write, or when stopped.
+// source's times: kCopied when it holds them all, kFailed on any failed read
+// or write, kCancelled when the progress function said stop.
 engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, const BY_HANDLE_FILE_INFORMATION& source,
                                        engine_internal::CopyBytesFunction progress, void* context) {
     static std::vector<char> block(kCopyBlockSize);
@@ -257,6 +258,66 @@ Renamed RenameOpenFile(HANDLE file, LPCSTR target, bool replace) {
     return status == kNameCollision ? Renamed::kTaken : Renamed::kFailed;
 }
 
+// What a copy does about a file already at its target.
+enum class OverTarget {
+    kReplace,  // copy the source over it
+    kKeep,     // leave it (not to be overwritten, or as new as the source)
+    kRefuse,   // the copy fails: a directory, or a read-only file to replace
+};
+
+// Decides over the existing target (its attributes given). An older file
+// never replaces one of the same or a newer version; a file without a
+// version resource on either side is replaced, unless it already holds the
+// very same bytes (a file in use by another program could not be replaced,
+// and need not be). A read-only file is not replaced (as Windows refuses
+// to); the user is asked about it.
+OverTarget DecideOverExistingTarget(LPCSTR source, LPCSTR target, DWORD targetAttributes, bool overwrite) {
+    if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return OverTarget::kRefuse;
+    if (!overwrite) return OverTarget::kKeep;
+    using engine_internal::FileVersion;
+    DWORDLONG sourceVersion = 0;
+    DWORDLONG targetVersion = 0;
+    if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) && targetVersion >= sourceVersion) {
+        return OverTarget::kKeep;
+    }
+    if (SameContents(source, target)) return OverTarget::kKeep;
+    if (targetAttributes & FILE_ATTRIBUTE_READONLY) return OverTarget::kRefuse;
+    return OverTarget::kReplace;
+}
+
+enum class Placed {
+    kYes,        // the target now holds the copy
+    kNameTaken,  // the target's name, thought free, was taken meanwhile
+    kFailed,     // read-only, in use by another program, or a failed close
+};
+
+// Closes the finished temporary file (its handle `file`, its path
+// `temporary`) and moves it onto the target: over a file there, or, with
+// likelyAbsent, only where the name is free. Anything but kYes leaves the
+// target as it was and removes the temporary file.
+Placed MoveFinishedCopyOver(HANDLE file, const std::string& temporary, LPCSTR target, bool likelyAbsent) {
+    Renamed renamed = RenameOpenFile(file, target, !likelyAbsent);
+    // The rename through the handle is a shortcut: where it fails for any
+    // other reason than a taken name, MoveFileEx has the last word.
+    if (renamed == Renamed::kFailed) renamed = Renamed::kNotHere;
+    // Once renamed, the target holds the whole copy: every write succeeded.
+    bool closed = CloseHandle(file) != FALSE;
+    if (!closed && renamed != Renamed::kYes) {
+        DeleteFileA(temporary.c_str());
+        return Placed::kFailed;
+    }
+    if (renamed == Renamed::kNotHere) {
+        DWORD move = MOVEFILE_COPY_ALLOWED | (likelyAbsent ? 0 : MOVEFILE_REPLACE_EXISTING);
+        if (MoveFileExA(temporary.c_str(), target, move)) return Placed::kYes;
+        DWORD error = GetLastError();
+        renamed = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) ? Renamed::kTaken
+                                                                                                : Renamed::kFailed;
+    }
+    if (renamed == Renamed::kYes) return Placed::kYes;
+    DeleteFileA(temporary.c_str());
+    return likelyAbsent && renamed == Renamed::kTaken ? Placed::kNameTaken : Placed::kFailed;
+}
+
 }  // namespace
 
 namespace engine_internal {
@@ -296,33 +357,10 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
     DWORD sourceAttributes = sourceInformation.dwFileAttributes;
     DWORD targetAttributes = likelyAbsent ? INVALID_FILE_ATTRIBUTES : engine_internal::PathAttributes(target);
     if (targetAttributes != INVALID_FILE_ATTRIBUTES) {
-        CopyOutcome kept = CopyOutcome::kCopied;  // stands for "go on"
-        if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            kept = CopyOutcome::kFailed;
-        } else if (!overwrite) {
-            kept = CopyOutcome::kKeptExisting;
-        } else {
-            // An older file never replaces one of the same or a newer
-            // version; a file without a version resource on either side is
-            // replaced, unless it already holds the very same bytes (a file
-            // in use by another program could not be replaced, and need
-            // not be).
-            DWORDLONG sourceVersion = 0;
-            DWORDLONG targetVersion = 0;
-            if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) &&
-                targetVersion >= sourceVersion) {
-                kept = CopyOutcome::kKeptExisting;
-            } else if (SameContents(source, target)) {
-                kept = CopyOutcome::kKeptExisting;
-            } else if (targetAttributes & FILE_ATTRIBUTE_READONLY) {
-                // A read-only file is not replaced (as Windows refuses to);
-                // the user is asked about it.
-                kept = CopyOutcome::kFailed;
-            }
-        }
-        if (kept != CopyOutcome::kCopied) {
+        OverTarget decision = DecideOverExistingTarget(source, target, targetAttributes, overwrite);
+        if (decision != OverTarget::kReplace) {
             CloseHandle(from);
-            return kept;
+            return decision == OverTarget::kKeep ? CopyOutcome::kKeptExisting : CopyOutcome::kFailed;
         }
     }
     std::string temporary;
@@ -333,33 +371,20 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
     }
     CopyOutcome outcome = CopyBytes(from, to, sourceInformation, progress, context);
     CloseHandle(from);
-    bool taken = false;  // the target's name was not free after all
-    Renamed renamed = outcome == CopyOutcome::kCopied ? RenameOpenFile(to, target, !likelyAbsent) : Renamed::kFailed;
-    // The rename through the handle is a shortcut: where it fails for any
-    // other reason than a taken name, MoveFileEx has the last word.
-    if (outcome == CopyOutcome::kCopied && renamed == Renamed::kFailed) renamed = Renamed::kNotHere;
-    // Once renamed, the target holds the whole copy: every write succeeded.
-    if (!CloseHandle(to) && renamed != Renamed::kYes) outcome = CopyOutcome::kFailed;
-    if (outcome == CopyOutcome::kCopied && renamed == Renamed::kNotHere) {
-        DWORD move = MOVEFILE_COPY_ALLOWED | (likelyAbsent ? 0 : MOVEFILE_REPLACE_EXISTING);
-        if (!MoveFileExA(temporary.c_str(), target, move)) {
-            DWORD error = GetLastError();
-            renamed = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) ? Renamed::kTaken
-                                                                                                    : Renamed::kFailed;
-        } else {
-            renamed = Renamed::kYes;
-        }
-    }
-    if (outcome == CopyOutcome::kCopied && renamed != Renamed::kYes) {
-        taken = likelyAbsent && renamed == Renamed::kTaken;
-        outcome = CopyOutcome::kFailed;  // read-only, or in use by another program
-    }
     if (outcome != CopyOutcome::kCopied) {
+        CloseHandle(to);
         DeleteFileA(temporary.c_str());
-        if (taken) return CopyFileKeepingNewer(source, target, overwrite, progress, context, false);
         return outcome;
     }
-    return CopyOutcome::kCopied;
+    switch (MoveFinishedCopyOver(to, temporary, target, likelyAbsent)) {
+    case Placed::kYes:
+        return CopyOutcome::kCopied;
+    case Placed::kNameTaken:
+        return CopyFileKeepingNewer(source, target, overwrite, progress, context, false);
+    case Placed::kFailed:
+        break;
+    }
+    return CopyOutcome::kFailed;
 }
 
 bool CreateDirectoryTree(LPCSTR path, bool record) {

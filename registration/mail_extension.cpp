@@ -9,10 +9,9 @@ const char kExtensionsKey[] = "Software\\Microsoft\\Exchange\\Client\\Extensions
 
 }  // namespace
 
-int RegisterMailExtension(LPCSTR name, LPCSTR libraryPath) {
+void RegisterMailExtension(LPCSTR name, LPCSTR libraryPath) {
     char value[MAX_PATH + 64];
     FormatBounded(value, sizeof value, "4.0;%s;;01000000000100;1100010", libraryPath);
     CreateRegKeyEx(HKEY_LOCAL_MACHINE, kExtensionsKey);
     SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kExtensionsKey, name, REG_SZ, value, static_cast<DWORD>(lstrlenA(value) + 1));
-    return 1;
 }

@@ -5,5 +5,5 @@
 
 // Creates HKLM\Software\Microsoft\Exchange\Client\Extensions when missing and
 // sets the value `name` (message 373) to "4.0;<path>;;01000000000100;1100010",
-// overwriting an older one. Returns 1. Not removed at uninstall.
-int RegisterMailExtension(LPCSTR name, LPCSTR libraryPath);
+// overwriting an older one. Not removed at uninstall.
+void RegisterMailExtension(LPCSTR name, LPCSTR libraryPath);

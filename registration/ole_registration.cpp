@@ -112,9 +112,8 @@ int UnregisterReportControl() {
     return CallServerRegistration(SystemDirectory(), kControlFile, false, false);
 }
 
-int RemoveOldControlKeys() {
+void RemoveOldControlKeys() {
     for (LPCSTR key : kOldControlKeys) {
         if (RegKeyExists(HKEY_CLASSES_ROOT, key)) DeleteAllSubKeys(HKEY_CLASSES_ROOT, key);
     }
-    return 1;
 }

@@ -47,5 +47,5 @@ int UnregisterReportControl();
 // HKCR keys of the product's older OLE classes, interfaces and type library
 // (the CLSIDs {7E5B4411-...}, {7E5B4414-...} to {7E5B441A-...},
 // Ravelin.RavelinReport.5, the interfaces {7E5B4412-...} and {7E5B4413-...},
-// the type library {7E5B4410-...}). Returns 1.
-int RemoveOldControlKeys();
+// the type library {7E5B4410-...}).
+void RemoveOldControlKeys();

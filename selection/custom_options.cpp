@@ -22,11 +22,6 @@ bool ContinueOffered(HWND dialog) {
     return button && (GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void SetDialogEvent(LPCSTR word) {
-    // The caller goes by the end code; the word is for the script's record.
-    FSetSymbolValue("DLGEVENT", word);
-}
-
 // Exit after a failed check: a target directory item, when the dialog has
 // one, names TARGETDIR and, through the driver, the network directory.
 char g_enteredTarget[kTextBufferSize] = "";
@@ -43,21 +38,23 @@ void TakeTargetDirectoryItem(HWND dialog) {
     FSetSymbolValue("TARGETDIR", text);
 }
 
+// The dialog's caller goes by the end code; the dialog event it leaves too
+// is for the script's record.
 void OnContinue(HWND dialog) {
     if (!ContinueOffered(dialog)) return;
     LogSetupMessage(MSG_CONTINUE_PRESSED);
     CalculateDiskSpace(1, 1);
     switch (CheckSpaceAndTarget()) {
     case kSpaceGiveUp:
-        SetDialogEvent("EXIT");
+        SetDialogEvent(DialogEvent::kExit);
         TakeTargetDirectoryItem(dialog);
         EndDialog(dialog, kCustomOptionsExit);
         break;
     case kSpaceTryAgain:
-        SetDialogEvent("CALCDISKSPACE");
+        SetDialogEvent(DialogEvent::kCalcDiskSpace);
         break;
     case kSpaceGoOn:
-        SetDialogEvent("CONTINUE");
+        SetDialogEvent(DialogEvent::kContinue);
         EndDialog(dialog, kCustomOptionsContinue);
         break;
     default:
@@ -73,7 +70,7 @@ void OnBack(HWND dialog) {
         if (!parent->parent) ShowWindow(GetDlgItem(dialog, IDC_CONTINUE), SW_SHOW);
         return;
     }
-    SetDialogEvent("BACK");
+    SetDialogEvent(DialogEvent::kBack);
     EndDialog(dialog, kCustomOptionsBack);
 }
 
@@ -174,7 +171,7 @@ INT_PTR CALLBACK CustomOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
             OnContinue(dialog);
             return FALSE;
         case IDC_EXIT:
-            SetDialogEvent("EXIT");
+            SetDialogEvent(DialogEvent::kExit);
             EndDialog(dialog, kCustomOptionsExit);
             return FALSE;
         case IDC_OPTION_BACK:

@@ -26,8 +26,8 @@ void SetItemTextFromSymbol(HWND dialog, LPCSTR symbol, int item, LPCSTR suffix) 
     SetDlgItemTextA(dialog, item, text);
 }
 
-INT_PTR AnswerDialogEvent(HWND dialog, LPCSTR word) {
-    if (FSetSymbolValue("DLGEVENT", word)) {
+INT_PTR AnswerDialogEvent(HWND dialog, DialogEvent event) {
+    if (SetDialogEvent(event)) {
         ReactivateSetupScript();
     } else {
         DestroyWindow(GetParent(dialog));
@@ -36,7 +36,7 @@ INT_PTR AnswerDialogEvent(HWND dialog, LPCSTR word) {
 }
 
 INT_PTR MarkDialogReactivated(HWND dialog, int focusItem) {
-    if (FSetSymbolValue("DLGEVENT", "REACTIVATE")) {
+    if (SetDialogEvent(DialogEvent::kReactivate)) {
         SetFocus(GetDlgItem(dialog, focusItem));
     } else {
         DestroyWindow(GetParent(dialog));

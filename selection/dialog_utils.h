@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "engine/engine.h"
+
 // Centres the window on the desktop, keeping its size and z-order. A child
 // window (an engine dialog) is placed in its parent's client area.
 void CenterDialog(HWND window);
@@ -17,11 +19,11 @@ inline bool IsDialogMessageNumber(UINT message, UINT number) {
     return LOWORD(message) == LOWORD(number);
 }
 
-// The answer of an engine dialog: DLGEVENT becomes the word and the waiting
+// The answer of an engine dialog: DLGEVENT becomes the event and the waiting
 // script is woken. When the symbol cannot be set, the engine's container of
 // the dialog is destroyed instead. Returns FALSE, what the procedure returns
 // from the WM_COMMAND that led to the answer.
-INT_PTR AnswerDialogEvent(HWND dialog, LPCSTR word);
+INT_PTR AnswerDialogEvent(HWND dialog, DialogEvent event);
 
 // The dialog has become the active one again: DLGEVENT becomes "REACTIVATE"
 // and the focus goes to the item, without waking the script (or the

@@ -24,10 +24,10 @@ extern "C" INT_PTR CALLBACK StnOptionsDlgProc(HWND dialog, UINT message, WPARAM 
             LogSetupMessage(MSG_CONTINUE_PRESSED);
             CalculateDiskSpace(1, 0);
             ShowDiskSpace(dialog);
-            return AnswerDialogEvent(dialog, "CONTINUE");
+            return AnswerDialogEvent(dialog, DialogEvent::kContinue);
         case IDC_EXIT:
             LogSetupMessage(MSG_EXIT_PRESSED);
-            return AnswerDialogEvent(dialog, "EXIT");
+            return AnswerDialogEvent(dialog, DialogEvent::kExit);
         default:
             return FALSE;
         }

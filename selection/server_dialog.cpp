@@ -34,14 +34,14 @@ extern "C" INT_PTR CALLBACK ServerConfigDlgProc(HWND dialog, UINT message, WPARA
             // the thread busy for a while.
             ShowWindow(GetDlgItem(dialog, IDC_SERVER_SEARCHING), SW_SHOW);
             UpdateWindow(dialog);
-            return AnswerDialogEvent(dialog, "CONTINUE");
+            return AnswerDialogEvent(dialog, DialogEvent::kContinue);
         case IDC_NO_UPGRADE:
             LogSetupMessage(MSG_NO_UPGRADE_PRESSED);
-            return AnswerDialogEvent(dialog, "OK");
+            return AnswerDialogEvent(dialog, DialogEvent::kOk);
         case IDC_SERVER_EXIT:
         case IDCANCEL:  // the Escape key
             LogSetupMessage(MSG_EXIT_PRESSED);
-            return AnswerDialogEvent(dialog, "EXIT");
+            return AnswerDialogEvent(dialog, DialogEvent::kExit);
         default:
             return FALSE;
         }

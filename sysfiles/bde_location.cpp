@@ -128,11 +128,11 @@ extern "C" INT_PTR CALLBACK BDELocationDlgProc(HWND dialog, UINT message, WPARAM
             CheckedSetSymbolValue("BDEPROGDIR", text);
             if (!ReadDirectoryEdit(dialog, IDC_BDE_CONFIG_DIR, text, sizeof text)) return FALSE;
             CheckedSetSymbolValue("BDECONFDIR", text);
-            return AnswerDialogEvent(dialog, "OK");
+            return AnswerDialogEvent(dialog, DialogEvent::kOk);
         }
         case IDC_EXIT:
             LogSetupMessage(MSG_EXIT_PRESSED);
-            return AnswerDialogEvent(dialog, "EXIT");
+            return AnswerDialogEvent(dialog, DialogEvent::kExit);
         default:
             return FALSE;
         }

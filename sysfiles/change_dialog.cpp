@@ -4,8 +4,8 @@
 #include "engine/engine.h"
 #include "resources/resource.h"
 
-void EndChangeDialog(HWND dialog, LPCSTR word, int code) {
-    FSetSymbolValue("DLGEVENT", word);
+void EndChangeDialog(HWND dialog, DialogEvent event, int code) {
+    SetDialogEvent(event);
     EndDialog(dialog, code);
 }
 
@@ -14,10 +14,10 @@ void FocusNewContents(HWND dialog) { SetFocus(GetDlgItem(dialog, IDC_NEW_CONTENT
 bool OnSharedChangeButton(HWND dialog, int id) {
     switch (id) {
     case IDC_CONTINUE_NO_CHANGE:
-        EndChangeDialog(dialog, "CANCEL", IDC_CONTINUE_NO_CHANGE);
+        EndChangeDialog(dialog, DialogEvent::kCancel, IDC_CONTINUE_NO_CHANGE);
         return true;
     case IDC_EXIT:
-        EndChangeDialog(dialog, "EXIT", IDCANCEL);
+        EndChangeDialog(dialog, DialogEvent::kExit, IDCANCEL);
         return true;
     case IDC_UNDO:
         SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_UNDO, 0, 0);

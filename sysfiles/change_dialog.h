@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
-// DLGEVENT = word, then the dialog ends with code.
-void EndChangeDialog(HWND dialog, LPCSTR word, int code);
+#include "engine/engine.h"
+
+// DLGEVENT = the event's word, then the dialog ends with code.
+void EndChangeDialog(HWND dialog, DialogEvent event, int code);
 // The keyboard focus on the new contents' edit.
 void FocusNewContents(HWND dialog);
 // "Continue (no change)" (CANCEL), Exit (EXIT) and Undo (the edit's own

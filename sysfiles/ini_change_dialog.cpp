@@ -48,7 +48,7 @@ extern "C" INT_PTR CALLBACK IniFileChangeDlgProc(HWND dialog, UINT message, WPAR
         char value[kValueBufferSize] = "";
         GetDlgItemTextA(dialog, IDC_NEW_CONTENTS, value, sizeof value);
         FSetSymbolValue("NEWSTRING", value);
-        EndChangeDialog(dialog, "CONTINUE", IDOK);
+        EndChangeDialog(dialog, DialogEvent::kContinue, IDOK);
         return TRUE;
     }
     case IDC_ORIGINAL:

@@ -22,8 +22,7 @@ const int kPieceBufferSize = kLinePieceMost + 1;
 const char* const kChangeSymbols[] = {"ORIGFILE", "BCKFILE", "SEARCHSTR1", "SEARCHSTR2",
                                       "NEWSTRING", "OLDSTRING", "LINENUM", "REPLACEMODE"};
 
-// The proposal shown when the dialog opened; it outlives the dialog.
-char g_proposal[kProposalStoreSize] = "";
+// The outcome of the last UpdateFile's dialog, for LastRewriteSucceeded.
 bool g_lastRewriteSucceeded = false;
 
 BOOL ReplaceByMove(LPCSTR temporary, LPCSTR original) {
@@ -153,9 +152,11 @@ int InsertionPoint(LPCSTR oldLine, LPCSTR search1, LPCSTR search2) {
     return position;
 }
 
-// Fills the proposal store and the edit; selects what the user is asked
+// Fills the context's proposal and the edit; selects what the user is asked
 // to look at.
-void MakeProposal(HWND dialog) {
+void MakeProposal(HWND dialog, FileChangeContext* context) {
+    char* proposal = context->proposal;
+    const int proposalSize = sizeof context->proposal;
     char mode[kSymbolBufferSize];
     char insertMode[32];
     char appendMode[32];
@@ -168,7 +169,7 @@ void MakeProposal(HWND dialog) {
     int selectFrom = 0;
     int selectTo = -1;
     if (lstrcmpA(mode, appendMode) == 0) {
-        CopyBounded(g_proposal, sizeof g_proposal, newString);
+        CopyBounded(proposal, proposalSize, newString);
     } else if (lstrcmpA(mode, insertMode) == 0) {
         char oldLine[kSymbolBufferSize];
         char search1[kSearchStringMost + 1];
@@ -177,26 +178,39 @@ void MakeProposal(HWND dialog) {
         ReadSymbol("SEARCHSTR1", search1, sizeof search1);
         ReadSymbol("SEARCHSTR2", search2, sizeof search2);
         if (oldLine[0] == '\0') {
-            FormatBounded(g_proposal, sizeof g_proposal, "%s%s", search1, newString);
+            FormatBounded(proposal, proposalSize, "%s%s", search1, newString);
         } else {
             int point = InsertionPoint(oldLine, search1, search2);
             char head[kSymbolBufferSize];
             CopyBounded(head, point + 1, oldLine);
-            FormatBounded(g_proposal, sizeof g_proposal, "%s%s%s", head, newString, oldLine + point);
+            FormatBounded(proposal, proposalSize, "%s%s%s", head, newString, oldLine + point);
             int headLength = static_cast<int>(strlen(head));
-            int proposalLength = static_cast<int>(strlen(g_proposal));
+            int proposalLength = static_cast<int>(strlen(proposal));
             selectFrom = headLength < proposalLength ? headLength : proposalLength;
             int insertedEnd = headLength + static_cast<int>(strlen(newString));
             selectTo = insertedEnd < proposalLength ? insertedEnd : proposalLength;
         }
     } else {
-        g_proposal[0] = '\0';
+        proposal[0] = '\0';
     }
-    SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal);
+    SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, proposal);
     SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_SETSEL, selectFrom, selectTo);
 }
 
 
+
+// The context the dialog was given, kept with the dialog from WM_INITDIALOG
+// on; null before.
+FileChangeContext* ContextOf(HWND dialog) {
+    return reinterpret_cast<FileChangeContext*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+// The context of a dialog shown without one (the exported procedure run by
+// a caller that passes no parameter).
+FileChangeContext* OwnContext() {
+    static FileChangeContext own;
+    return &own;
+}
 
 // --- the rewrite ----------------------------------------------------------
 
@@ -350,23 +364,29 @@ extern "C" int WINAPI GetOldStringFromFile() {
     return 1;
 }
 
-extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
+        FileChangeContext* context = lParam ? reinterpret_cast<FileChangeContext*>(lParam) : OwnContext();
+        *context = FileChangeContext{};
+        SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
         CenterDialog(dialog);
         SetItemTextFromSymbol(dialog, "ORIGFILE", IDC_CHANGE_FILE);
         SetItemTextFromSymbol(dialog, "BCKFILE", IDC_CHANGE_BACKUP);
         SetItemTextFromSymbol(dialog, "OLDSTRING", IDC_OLD_CONTENTS);
         SendDlgItemMessageA(dialog, IDC_NEW_CONTENTS, EM_LIMITTEXT, kProposalStoreSize - 1, 0);
-        MakeProposal(dialog);
+        MakeProposal(dialog, context);
         FocusNewContents(dialog);
         return FALSE;  // the focus is set
     }
-    if (message != WM_COMMAND) return FALSE;
+    FileChangeContext* context = ContextOf(dialog);
+    if (message != WM_COMMAND || !context) return FALSE;
     switch (LOWORD(wParam)) {
     case IDC_CONTINUE: {
-        g_proposal[0] = '\0';
-        GetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal, sizeof g_proposal);
-        int length = static_cast<int>(strlen(g_proposal));
+        // The text accepted goes into the proposal's place: "&Original"
+        // after a refused text of more than 127 characters shows it.
+        context->proposal[0] = '\0';
+        GetDlgItemTextA(dialog, IDC_NEW_CONTENTS, context->proposal, sizeof context->proposal);
+        int length = static_cast<int>(strlen(context->proposal));
         if (length > kNewContentsMost) {
             char number[16];
             FormatBounded(number, sizeof number, "%d", length);
@@ -374,13 +394,13 @@ extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM 
             FocusNewContents(dialog);
             return TRUE;
         }
-        FSetSymbolValue("NEWSTRING", g_proposal);
-        g_lastRewriteSucceeded = RewriteChangedFile(g_proposal);
-        EndChangeDialog(dialog, "CONTINUE", IDOK);
+        FSetSymbolValue("NEWSTRING", context->proposal);
+        context->rewriteSucceeded = RewriteChangedFile(context->proposal);
+        EndChangeDialog(dialog, DialogEvent::kContinue, IDOK);
         return TRUE;
     }
     case IDC_ORIGINAL:
-        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, g_proposal);
+        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, context->proposal);
         FocusNewContents(dialog);
         return TRUE;
     default:
@@ -450,8 +470,10 @@ int UpdateFile(LPCSTR fileName, LPCSTR path, LPCSTR backupName, LPCSTR search1, 
     if (FileExists(lowerPath)) FCopyOneFile(lowerPath, backup, kCopyOverwrite, kCopyNoRecord);
 
     LogSetupMessage(MSG_STARTING_FILE_CHANGE);
-    g_lastRewriteSucceeded = false;
-    INT_PTR code = DoModalDialog(nullptr, IDD_FILE_CHANGE, HwndFrame(), FileChangeDlgProc, 0);
+    FileChangeContext context = {};
+    INT_PTR code = DoModalDialog(nullptr, IDD_FILE_CHANGE, HwndFrame(), FileChangeDlgProc,
+                                 reinterpret_cast<LPARAM>(&context));
+    g_lastRewriteSucceeded = context.rewriteSucceeded;
 
     int result = kFileUnchanged;
     bool removeBackup = true;
@@ -463,7 +485,7 @@ int UpdateFile(LPCSTR fileName, LPCSTR path, LPCSTR backupName, LPCSTR search1, 
         ReadSymbol("NEWSTRING", text, sizeof text);
         LogSetupMessage(MSG_NEW_CONTENTS, text);
         // A rewrite that failed changed nothing: no restart is needed.
-        if (g_lastRewriteSucceeded) {
+        if (context.rewriteSucceeded) {
             result = kFileChanged;
             removeBackup = false;
         }

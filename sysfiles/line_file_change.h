@@ -32,7 +32,7 @@ enum : int {
     kSearchStringMost = 63,     // each search string, and the APPEND proposal
     kNewContentsMost = 127,     // the accepted text (MS-DOS ignores more)
     kRewritePathMost = 164,     // the file's path; longer ones are refused
-    kProposalStoreSize = 256,   // the proposal kept from one dialog to the next
+    kProposalStoreSize = 256,   // the proposal the dialog keeps (FileChangeContext)
 };
 
 // Proposes the change of one line. fileName is the bare name ("AUTOEXEC.BAT"),
@@ -77,9 +77,20 @@ int WINAPI GetOldStringFromFile();
 // change)", after the rewrite, DLGEVENT "CONTINUE"), 407 ("Continue (&no
 // change)", "CANCEL") or IDCANCEL ("E&xit", "EXIT"). A text of more than
 // 127 characters is refused with message 34 and the dialog stays. The
-// rewrite's outcome is told by LastRewriteSucceeded.
+// creation parameter is the dialog's FileChangeContext (emptied when the
+// dialog opens), which tells the rewrite's outcome; without one (0) the
+// procedure keeps a context of its own.
 INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
-// True when the last acceptance in dialog 400 rewrote the file.
+// What dialog 400 keeps while it is open: the proposal made when it opened
+// (put back by "&Original", replaced by the text of each "&Continue") and
+// whether an acceptance rewrote the file.
+struct FileChangeContext {
+    char proposal[kProposalStoreSize];
+    bool rewriteSucceeded;
+};
+
+// True when the dialog of the last UpdateFile that showed one rewrote the
+// file.
 bool LastRewriteSucceeded();

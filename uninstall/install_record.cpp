@@ -172,7 +172,7 @@ void FinishInstallRecord() {
     ExitSetup();
 }
 
-int WriteInstallRecord(LPCSTR recordPath) {
+void WriteInstallRecord(LPCSTR recordPath) {
     CheckedStoreUninstallData(recordPath);
 
     // The network directory itself stays as the driver set it.
@@ -190,7 +190,6 @@ int WriteInstallRecord(LPCSTR recordPath) {
 
     CountSharedFilesInTree(recordPath, SectionTreeRoot());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath);  // flush the profile cache
-    return 1;
 }
 
 void CountSharedFilesInTree(LPCSTR recordPath, const SectionNode* node) {

@@ -13,8 +13,8 @@ struct SectionNode;
 [[noreturn]] void FinishInstallRecord();
 
 // Writes the engine's uninstall data, then the Info, SectionInstalled and
-// UsageCount sections. Returns 1.
-int WriteInstallRecord(LPCSTR recordPath);
+// UsageCount sections.
+void WriteInstallRecord(LPCSTR recordPath);
 
 // Walks the selected part of the tree below and at node, children first,
 // and counts the shared files of every active node whose destination class

@@ -203,8 +203,8 @@ void RemoveGroupFolders(LPCSTR recordPath) {
     }
 }
 
-int DeleteFolderTree(LPCSTR folder) {
-    if (!folder || !folder[0]) return 1;
+void DeleteFolderTree(LPCSTR folder) {
+    if (!folder || !folder[0]) return;
     std::string base = folder;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((base + "*.*").c_str(), &found);
@@ -220,7 +220,6 @@ int DeleteFolderTree(LPCSTR folder) {
         FindClose(search);
     }
     RemoveDirectoryA(folder);
-    return 1;
 }
 
 void RemoveRecordDirs(LPCSTR recordPath) {

@@ -64,8 +64,8 @@ void RemoveGroupFolders(LPCSTR recordPath);
 
 // Deletes everything in the folder (a path ending in a backslash) and the
 // folder itself; failures are ignored. Links to other places (reparse
-// points) are not followed. Returns 1.
-int DeleteFolderTree(LPCSTR folder);
+// points) are not followed.
+void DeleteFolderTree(LPCSTR folder);
 
 // Removes the empty directories of "Dirs", then the record, then the
 // directory that held the record when it was one of them.

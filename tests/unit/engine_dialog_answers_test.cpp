@@ -74,7 +74,7 @@ bool Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 extern "C" __declspec(dllexport) INT_PTR CALLBACK EnguiAnswersDlgProc(HWND dialog, UINT message, WPARAM wParam,
                                                                      LPARAM lParam) {
     if (Handle(dialog, message, wParam, lParam)) {
-        FSetSymbolValue("DLGEVENT", LOWORD(wParam) == IDOK ? "CONTINUE" : "EXIT");
+        SetDialogEvent(LOWORD(wParam) == IDOK ? DialogEvent::kContinue : DialogEvent::kExit);
         ReactivateSetupScript();
     }
     return message == WM_INITDIALOG;

@@ -53,7 +53,7 @@ namespace {
 // Wakes the script on OK and Cancel, as engine dialog procedures do.
 void WakeOnButtons(HWND, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        FSetSymbolValue("DLGEVENT", LOWORD(wParam) == IDOK ? "CONTINUE" : "EXIT");
+        SetDialogEvent(LOWORD(wParam) == IDOK ? DialogEvent::kContinue : DialogEvent::kExit);
         ReactivateSetupScript();
     }
 }

@@ -196,8 +196,10 @@ TEST_F(DeveloperToolsTest, LibraryPathLongerThan1024CharactersEndsSetupUnchanged
 
 TEST_F(DeveloperToolsTest, MailExtensionIsCreatedAndOverwritten) {
     const char key[] = "Software\\Microsoft\\Exchange\\Client\\Extensions";
-    EXPECT_EQ(RegisterMailExtension("Ravelin Zozuver Extensions", "C:\\old\\rvext32.dll"), 1);
-    EXPECT_EQ(RegisterMailExtension("Ravelin Zozuver Extensions", "C:\\windows\\Ravelin\\rvext32.dll"), 1);
+    RegisterMailExtension("Ravelin Zozuver Extensions", "C:\\old\\rvext32.dll");
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, key, "Ravelin Zozuver Extensions"),
+              std::optional<std::string>("4.0;C:\\old\\rvext32.dll;;01000000000100;1100010"));
+    RegisterMailExtension("Ravelin Zozuver Extensions", "C:\\windows\\Ravelin\\rvext32.dll");
     EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, key, "Ravelin Zozuver Extensions"),
               std::optional<std::string>("4.0;C:\\windows\\Ravelin\\rvext32.dll;;01000000000100;1100010"));
 }

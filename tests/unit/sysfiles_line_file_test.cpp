@@ -397,6 +397,34 @@ TEST_F(LineFileTest, APathWithoutDirectoryIsLeftAlone) {
     EXPECT_EQ(UpdateFile("AUTOEXEC.BAT", "AUTOEXEC.BAT", "AUTOEXEC.B~2", "share", "", kShare, "APPEND"), kFileUnchanged);
 }
 
+TEST_F(LineFileTest, TheDialogKeepsItsStateInTheContextItIsGiven) {
+    WriteBytes(file_, "c:\\old\\share.exe\r\n");
+    FSetSymbolValue("ORIGFILE", file_.c_str());
+    FSetSymbolValue("BCKFILE", backup_.c_str());
+    FSetSymbolValue("OLDSTRING", "c:\\old\\share.exe");
+    FSetSymbolValue("LINENUM", "1");
+    FSetSymbolValue("NEWSTRING", kShare);
+    FSetSymbolValue("REPLACEMODE", "APPEND");
+    FileChangeContext context;
+    lstrcpyA(context.proposal, "left from before");
+    context.rewriteSucceeded = true;
+    auto show = [&](DialogScript::Step step) {
+        DialogScript script("File Change", {std::move(step)});
+        INT_PTR code = 0;
+        script.Run([&]() {
+            code = DoModalDialog(nullptr, IDD_FILE_CHANGE, HwndFrame(), FileChangeDlgProc,
+                                 reinterpret_cast<LPARAM>(&context));
+        });
+        return code;
+    };
+    EXPECT_EQ(show([](HWND dialog) { Press(dialog, IDC_CONTINUE_NO_CHANGE); }), IDC_CONTINUE_NO_CHANGE);
+    EXPECT_FALSE(context.rewriteSucceeded) << "emptied when the dialog opened";
+    EXPECT_STREQ(context.proposal, kShare);
+    EXPECT_EQ(show([](HWND dialog) { Press(dialog, IDC_CONTINUE); }), IDOK);
+    EXPECT_TRUE(context.rewriteSucceeded);
+    EXPECT_EQ(ReadBytes(file_), std::string(kShare) + "\r\n");
+}
+
 // --- INSERT proposals of the exported procedure ---------------------------------
 
 struct InsertCase {
