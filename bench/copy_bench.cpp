@@ -29,8 +29,11 @@
 #include "engine/engine_private.h"
 #include "engine/engine.h"
 #include "sysfiles/print_engine_join.h"
+#include "tests/harness/files.h"
 
 namespace {
+
+using harness::RemoveTree;
 
 constexpr int kRuns = 3;
 constexpr int kScalingRuns = 2;
@@ -60,25 +63,6 @@ void WriteFileOfSize(const std::string& path, DWORD size, char fill) {
     // On the disk before anything is timed: no peer pays for its writeback.
     FlushFileBuffers(file);
     CloseHandle(file);
-}
-
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
 }
 
 // A source directory of `count` files of `size` bytes and an INF that lists

@@ -23,11 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_inf.h"
 #include "bench/bench_clock.h"
+#include "tests/harness/files.h"
 
 namespace {
 
@@ -43,18 +45,6 @@ std::string DirectoryOf(const std::string& path) {
 std::string Join(const std::string& directory, const std::string& name) {
     if (directory.empty() || directory.back() == '\\' || directory.back() == '/') return directory + name;
     return directory + "\\" + name;
-}
-
-bool ReadFileText(const std::string& path, std::string* text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    text->clear();
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text->append(chunk, got);
-    CloseHandle(file);
-    return true;
 }
 
 unsigned long long FileBytes(const std::string& path) {
@@ -87,9 +77,9 @@ Figure TimeToDialog(const std::string& commandLine, const std::string& directory
         fprintf(stderr, "cannot start %s (error %lu)\n", commandLine.c_str(), GetLastError());
         return figure;
     }
-    std::string text;
     for (;;) {
-        if (ReadFileText(trace, &text) && text.find(kShown) != std::string::npos) {
+        std::optional<std::string> text = harness::ReadTextFile(trace);
+        if (text && text->find(kShown) != std::string::npos) {
             figure.milliseconds = Now() - begin;
             PROCESS_MEMORY_COUNTERS counters{};
             counters.cb = sizeof counters;
@@ -138,8 +128,8 @@ Figure ScanInChild(const std::string& inf) {
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    std::string text;
-    if (ReadFileText(out, &text) && sscanf(text.c_str(), "%lf", &figure.milliseconds) == 1) figure.ok = true;
+    std::optional<std::string> text = harness::ReadTextFile(out);
+    if (text && sscanf(text->c_str(), "%lf", &figure.milliseconds) == 1) figure.ok = true;
     DeleteFileA(out.c_str());
     return figure;
 }
@@ -168,8 +158,9 @@ struct Input {
 };
 
 bool WriteServerInf(const std::string& serverInf, const std::string& path, int sections, bool longLines) {
-    std::string server;
-    if (!ReadFileText(serverInf, &server)) return false;
+    std::optional<std::string> text = harness::ReadTextFile(serverInf);
+    if (!text) return false;
+    const std::string& server = *text;
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     fwrite(server.data(), 1, server.size(), file);

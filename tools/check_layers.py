@@ -15,8 +15,10 @@ A header named *_internal.h or *_private.h belongs to its folder: only that
 folder's files and the tests of that layer (tests/unit, tests/e2e) may
 include it; test fixtures use the public headers.
 
-The tests are placed by their names (engine_*_test.cpp tests the engine, and
-so on, see TEST_LAYERS); a test may include headers of its layer and below.
+The tests are placed by the layer their names start with (engine_*_test.cpp
+tests the engine, selection_*_test.cpp the selection, and so on); a test may
+include headers of its layer and below. Every unit test names its layer; an
+end-to-end test without one runs the whole program (the driver's layer).
 Benchmarks measure the layers' insides and may include any header.
 
 Prints one line per offending include and exits with 1 when there is one.
@@ -36,22 +38,6 @@ RANKS = {
     "driver": 5,
 }
 
-# Test files by the start of their names; anything else tests the whole program.
-TEST_LAYERS = [
-    ("engine_", "engine"),
-    ("product_", "product"),
-    ("settings_", "product"),
-    ("section_tree_", "selection"),
-    ("disk_space_", "selection"),
-    ("custom_options_", "selection"),
-    ("options_dialog_", "selection"),
-    ("billboard_list_", "selection"),
-    ("selection_", "selection"),
-    ("sysfiles_", "sysfiles"),
-    ("registration_", "registration"),
-    ("uninstall_", "uninstall"),
-    ("driver_", "driver"),
-]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_EXTENSIONS = (".cpp", ".h", ".c")
@@ -75,13 +61,21 @@ def layer_of(relative):
         if parts[1:3] == ["fixtures", "engui"]:
             return "engine"
         if parts[1] in ("unit", "e2e"):
-            name = parts[-1]
-            for prefix, layer in TEST_LAYERS:
-                if name.startswith(prefix):
-                    return layer
-            return "driver"
+            return test_layer(parts[-1])
         return None
     return None
+
+
+def test_layer(name):
+    """The layer a test file's name starts with, else the driver's."""
+    layer = name.split("_")[0]
+    return layer if layer in RANKS else "driver"
+
+
+def unnamed_unit_test(relative):
+    """True for a unit test program whose name does not start with its layer."""
+    parts = relative.split("/")
+    return parts[:2] == ["tests", "unit"] and parts[-1].endswith("_test.cpp") and parts[-1].split("_")[0] not in RANKS
 
 
 def check_include(layer, header, relative=""):
@@ -116,6 +110,8 @@ def main():
                 layer = layer_of(relative)
                 if layer is None:
                     continue
+                if unnamed_unit_test(relative):
+                    faults.append("%s: a unit test's name starts with its layer (engine_, ..., driver_)" % relative)
                 with open(path, encoding="latin-1") as source:
                     for number, line in enumerate(source, 1):
                         match = INCLUDE.match(line)
@@ -127,7 +123,7 @@ def main():
     for fault in faults:
         print(fault)
     if faults:
-        print("check_layers: %d include(s) against the layers" % len(faults))
+        print("check_layers: %d fault(s) against the layers" % len(faults))
         return 1
     return 0
 

@@ -7,12 +7,13 @@
 # ends with the install record, the uninstall entry, the shared-file usage
 # counts and the program group's links.
 #
-#   tools/demo.sh [--version win95|nt40|winxp|...] [--uninstall]
+#   tools/demo.sh [--version win95|nt40|winxp|...] [--uninstall] [-j N | --jobs N]
 #
 # --version    Wine's Windows version for setup.exe (default win95, where the
 #              AUTOEXEC.BAT step runs too; nt40 and winxp skip it).
 # --uninstall  afterwards, run the uninstall entry's command as well and show
 #              what the uninstall removed.
+# -j, --jobs   the build's job count (default: $JOBS, else every core).
 #
 # Build directory: ./build or $BUILD_DIR. The workstation stays in
 # <build>/demo-workstation (its prefix is <build>/demo-workstation/prefix).
@@ -22,14 +23,21 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 version=win95
 uninstall=0
+jobs=${JOBS:-$(nproc)}
 while [ $# -gt 0 ]; do
   case "$1" in
     --version) version=$2; shift 2 ;;
     --uninstall) uninstall=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -j|--jobs) jobs=${2:?"demo: $1 needs a job count"}; shift 2 ;;
+    -j[0-9]*) jobs=${1#-j}; shift ;;
+    --jobs=*) jobs=${1#--jobs=}; shift ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
+case "$jobs" in
+  ''|*[!0-9]*|0) echo "demo: the job count must be a number above 0, not '$jobs'" >&2; exit 2 ;;
+esac
 
 section() { printf '\n\033[1m==== %s ====\033[0m\n\n' "$*"; }
 indent() { sed 's/^/  /'; }
@@ -39,7 +47,7 @@ section "Dependencies"
 
 section "Build ($build)"
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" && cmake --build "$build" -j"$(nproc)"; } >"$build/demo-build.log" 2>&1; then
+if ! { cmake -S "$root" -B "$build" && cmake --build "$build" -j"$jobs"; } >"$build/demo-build.log" 2>&1; then
   tail -40 "$build/demo-build.log"
   echo "demo: the build failed; the whole output is in $build/demo-build.log" >&2
   exit 1

@@ -22,18 +22,6 @@ const char kRebootNotice[] = "remember to reboot";
 const char kAutoexec[] = "C:\\AUTOEXEC.BAT";
 const char kAutoexecText[] = "@ECHO OFF\r\nPROMPT $P$G\r\nREM C:\\DOS\\SHARE.EXE\r\n";
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 std::string Ini(const std::string& file, const char* section, const char* key) {
     char value[512] = "";
     GetPrivateProfileStringA(section, key, "<absent>", value, sizeof value, file.c_str());
@@ -138,12 +126,12 @@ TEST(BarCodeFonts, TheSectionsTrueTypeFontsAreKnownToWindows) {
 
 TEST(Autoexec, OnWindows95TheShareLineIsAddedThroughTheFileChangeDialog) {
     SampleServer server = SampleServer::LayOut();
-    WriteBytes(kAutoexec, kAutoexecText);
+    WriteTextFile(kAutoexec, kAutoexecText);
     RunResult result = server.Setup().WindowsVersion("win95").Answers(AnswerFile().Dialog(400, "click 1")).Run();
     ASSERT_ENDED_NORMALLY(result);
     EXPECT_TRUE(result.DialogShown(400));
-    EXPECT_EQ(ReadBytes(kAutoexec), std::string(kAutoexecText) + "share /L:500 /F:5100\r\n");
-    EXPECT_EQ(ReadBytes("C:\\autoexec.b~2"), kAutoexecText);
+    EXPECT_EQ(FileText(kAutoexec), std::string(kAutoexecText) + "share /L:500 /F:5100\r\n");
+    EXPECT_EQ(FileText("C:\\autoexec.b~2"), kAutoexecText);
     EXPECT_TRUE(result.LogContains("Continue (with change) button was pressed."));
     std::string last = LastBoxText(result);
     // 343 (with the readme question) or 365.
@@ -155,7 +143,7 @@ TEST(Autoexec, OnWindows95TheShareLineIsAddedThroughTheFileChangeDialog) {
 
 TEST(Autoexec, AReplaceThatFailsLeavesTheFileWholeAndNoRebootNotice) {
     SampleServer server = SampleServer::LayOut();
-    WriteBytes(kAutoexec, kAutoexecText);
+    WriteTextFile(kAutoexec, kAutoexecText);
     // Held open without delete sharing while setup runs: the replace of the
     // file fails, its reading does not.
     HANDLE held = CreateFileA(kAutoexec, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -165,7 +153,7 @@ TEST(Autoexec, AReplaceThatFailsLeavesTheFileWholeAndNoRebootNotice) {
     CloseHandle(held);
     ASSERT_ENDED_NORMALLY(result);
     EXPECT_TRUE(result.DialogShown(400));
-    EXPECT_EQ(ReadBytes(kAutoexec), kAutoexecText);
+    EXPECT_EQ(FileText(kAutoexec), kAutoexecText);
     EXPECT_TRUE(TemporaryFilesAtRoot().empty());
     EXPECT_FALSE(FileExists("C:\\autoexec.b~2"));
     EXPECT_TRUE(result.FindBox("Temporary file could not be renamed!"));
@@ -177,11 +165,11 @@ TEST(Autoexec, AReplaceThatFailsLeavesTheFileWholeAndNoRebootNotice) {
 
 TEST(Autoexec, OnWindowsNTTheFileIsUntouched) {
     SampleServer server = SampleServer::LayOut();
-    WriteBytes(kAutoexec, kAutoexecText);
+    WriteTextFile(kAutoexec, kAutoexecText);
     RunResult result = server.Setup().WindowsVersion("nt40").Run();
     ASSERT_ENDED_NORMALLY(result);
     EXPECT_FALSE(result.DialogShown(400));
-    EXPECT_EQ(ReadBytes(kAutoexec), kAutoexecText);
+    EXPECT_EQ(FileText(kAutoexec), kAutoexecText);
     EXPECT_FALSE(FileExists("C:\\autoexec.b~2"));
     EXPECT_FALSE(result.LogContains("Starting updating of autoexec.bat."));
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "tests/harness/harness.h"
 
@@ -496,13 +498,33 @@ private:
 // Two steps in two fresh prefixes that share drive S:, run by
 // tests/e2e/fresh_workstation_replay.sh: "record" drives a run as a user
 // and keeps its recording and changes on S:; "replay" replays the recording
-// silently and compares its changes with the recorded run's.
-TEST(FreshWorkstation, ReplaysTheRecordingToTheSameFilesRegistryAndLog) {
+// silently and compares its changes with the recorded run's. The case is
+// there only when the script names its step in SETUP_REPLAY_STEP: a single
+// step in one prefix proves nothing, so neither ctest's listing nor a run of
+// the whole program sees it (ctest runs the script as its own test).
+class FreshWorkstation : public ::testing::Test {
+public:
+    explicit FreshWorkstation(std::string step) : step_(std::move(step)) {}
+    void TestBody() override;
+
+private:
+    std::string step_;
+};
+
+[[maybe_unused]] const bool kFreshWorkstationRegistered = [] {
     const char* step = std::getenv("SETUP_REPLAY_STEP");
-    if (!step) GTEST_SKIP() << "a step of tests/e2e/fresh_workstation_replay.sh";
+    if (step) {
+        std::string name = step;
+        ::testing::RegisterTest("FreshWorkstation", "ReplaysTheRecordingToTheSameFilesRegistryAndLog", nullptr,
+                                nullptr, __FILE__, __LINE__, [name]() { return new FreshWorkstation(name); });
+    }
+    return true;
+}();
+
+void FreshWorkstation::TestBody() {
     SampleServer server = SampleServer::LayOut();
     WorkstationChanges changes;
-    if (std::string(step) == "record") {
+    if (step_ == "record") {
         User user;
         RunResult recorded = server.Setup().Interactive(std::ref(user)).Arguments("/RECORD=S:\\recorded.ini").Run();
         ASSERT_ENDED_NORMALLY(recorded);

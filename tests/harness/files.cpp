@@ -29,6 +29,8 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
     return text;
 }
 
+std::string FileText(const std::string& path) { return ReadTextFile(path).value_or("<missing>"); }
+
 void WriteTextFile(const std::string& path, const std::string& text) {
     std::string directory = DirectoryOf(path);
     if (!directory.empty()) MakeDirectories(directory);
@@ -54,6 +56,26 @@ void MakeDirectories(const std::string& path) {
     if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         Fail("cannot create directory " + path, GetLastError());
     }
+}
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(JoinPath(path, "*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = JoinPath(path, name);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
 }
 
 void CopyTree(const std::string& from, const std::string& to) {

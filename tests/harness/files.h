@@ -12,11 +12,18 @@ namespace harness {
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// The bytes of a file; nullopt when it cannot be opened.
 std::optional<std::string> ReadTextFile(const std::string& path);
+// The bytes of a file, "<missing>" when it cannot be opened: for checks that
+// compare a file's text in one expression.
+std::string FileText(const std::string& path);
 // Writes text as it stands (no line-end conversion); makes the directories.
 void WriteTextFile(const std::string& path, const std::string& text);
 void RemoveFile(const std::string& path);  // a missing file is no error
 void MakeDirectories(const std::string& path);
+// Removes a directory with everything in it, read-only files too; what is
+// missing or cannot be removed is left (a clean-up, never a failure).
+void RemoveTree(const std::string& path);
 // Copies a directory tree; the target's directories are made as needed.
 void CopyTree(const std::string& from, const std::string& to);
 // The lines of a text, without their CR LF or LF ends.

@@ -8,8 +8,12 @@
 
 #include "engine/answers.h"
 #include "engine/engine.h"
+#include "tests/harness/files.h"
 
 namespace {
+
+using harness::FileText;
+using harness::WriteTextFile;
 
 std::string TempPath(const char* name) {
     char directory[MAX_PATH];
@@ -17,31 +21,12 @@ std::string TempPath(const char* name) {
     return std::string(directory) + name;
 }
 
-void WriteFileText(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string ReadFileText(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(missing)";
-    char buffer[8192];
-    DWORD got = 0;
-    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, got);
-}
-
 class AnswerFile : public ::testing::Test {
 protected:
     void Answer(const std::string& entries) {
         answerPath_ = TempPath("engui answers.ini");
         tracePath_ = TempPath("engui trace.txt");
-        WriteFileText(answerPath_, "; test answers\r\n[Other]\r\n1=box|Ignored|Yes\r\n[Answers]\r\n" + entries);
+        WriteTextFile(answerPath_, "; test answers\r\n[Other]\r\n1=box|Ignored|Yes\r\n[Answers]\r\n" + entries);
         answers::Open(answerPath_, tracePath_);
     }
     void TearDown() override { answers::Close(); }
@@ -74,7 +59,7 @@ TEST_F(AnswerFile, MatchesExactTextsAndPrefixesInOrderEachOnce) {
     EXPECT_EQ(answers::TraceLines(), expected);
     std::string file;
     for (const std::string& line : expected) file += line + "\r\n";
-    EXPECT_EQ(ReadFileText(tracePath_), file);
+    EXPECT_EQ(FileText(tracePath_), file);
 }
 
 TEST_F(AnswerFile, AnswersBoxesShownWithMessageBoxADirectly) {

@@ -11,11 +11,11 @@
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::EngineDataTest;
-using engdata_test::FileExists;
-using engdata_test::ReadFileText;
+using harness::FileExists;
+using harness::FileText;
 using engdata_test::RecordEntries;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -96,11 +96,11 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
         // Large enough for several write blocks.
-        ASSERT_TRUE(WriteFileText(source_ + "\\big.dll", std::string(3 << 20, 'n')));
-        ASSERT_TRUE(WriteFileText(source_ + "\\next.dll", "the next file"));
-        ASSERT_TRUE(WriteFileText(target_ + "\\big.dll", kOld));
+        WriteTextFile(source_ + "\\big.dll", std::string(3 << 20, 'n'));
+        WriteTextFile(source_ + "\\next.dll", "the next file");
+        WriteTextFile(target_ + "\\big.dll", kOld);
         std::string inf = dir_ / "STNFILES.INF";
-        ASSERT_TRUE(WriteFileText(inf, "[Files\\@Winsys]\r\n1,big.dll\r\n1,next.dll\r\n"));
+        WriteTextFile(inf, "[Files\\@Winsys]\r\n1,big.dll\r\n1,next.dll\r\n");
         ASSERT_TRUE(FOpenInf(inf.c_str(), 1, 0));
         ASSERT_TRUE(FAddSectionFilesToCopyList("Files\\@Winsys", source_.c_str(), target_.c_str()));
     }
@@ -136,7 +136,7 @@ protected:
 
     void Answer(const std::string& answer) {
         std::string path = dir_ / "answers.ini";
-        ASSERT_TRUE(WriteFileText(path, "[Answers]\r\n1=box|Setup cannot copy the file*|" + answer + "\r\n"));
+        WriteTextFile(path, "[Answers]\r\n1=box|Setup cannot copy the file*|" + answer + "\r\n");
         answers::Open(path, dir_ / "trace.txt");
     }
 
@@ -176,7 +176,7 @@ TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
                                   0),
               0u)
         << trace.front();
-    EXPECT_TRUE(ReadFileText(target_ + "\\big.dll") == kOld);
+    EXPECT_TRUE(FileText(target_ + "\\big.dll") == kOld);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 
     // Only what was really copied is recorded: the next file after Ignore,
@@ -204,12 +204,12 @@ TEST_F(CopyFault, OneFileCopyLeavesTheTargetOnFailure) {
     std::string big = target_ + "\\big.dll";
     engine_internal::FailCopyWritesAfterForTests(1 << 20);
     EXPECT_FALSE(FCopyOneFile((source_ + "\\big.dll").c_str(), big.c_str(), 2, 1));
-    EXPECT_TRUE(ReadFileText(big) == kOld);
+    EXPECT_TRUE(FileText(big) == kOld);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     engine_internal::FailCopyWritesAfterForTests(-1);
     ASSERT_TRUE(SetFileAttributesA(big.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(FCopyOneFile((source_ + "\\big.dll").c_str(), big.c_str(), 2, 1));
-    EXPECT_TRUE(ReadFileText(big) == kOld);
+    EXPECT_TRUE(FileText(big) == kOld);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
@@ -228,7 +228,7 @@ TEST_F(CopyFault, ACompleteCopyTakesTheSourcesTimeAndAttributes) {
     ASSERT_TRUE(GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &old), 0);
     EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(ReadFileText(target), "the next file");
+    EXPECT_EQ(FileText(target), "the next file");
 }
 
 // A source marked read-only, as on a CD or a server directory made
@@ -244,10 +244,10 @@ TEST_F(CopyFault, AReadOnlySourceGivesAWritableCopy) {
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << "the other attributes stay";
 
     std::string newer = source_ + "\\newer.dll";
-    ASSERT_TRUE(WriteFileText(newer, "a later release"));
+    WriteTextFile(newer, "a later release");
     ASSERT_TRUE(SetFileAttributesA(newer.c_str(), FILE_ATTRIBUTE_READONLY));
     ASSERT_TRUE(FCopyOneFile(newer.c_str(), target.c_str(), 2, 1));
-    EXPECT_EQ(ReadFileText(target), "a later release");
+    EXPECT_EQ(FileText(target), "a later release");
     EXPECT_TRUE(DeleteFileA(target.c_str()));
     SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesA(newer.c_str(), FILE_ATTRIBUTE_NORMAL);

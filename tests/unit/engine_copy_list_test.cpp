@@ -9,14 +9,14 @@
 #include "engine/engine.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::DirectoryExists;
+using harness::DirectoryExists;
 using engdata_test::EngineDataTest;
-using engdata_test::FileExists;
+using harness::FileExists;
 using engdata_test::FixturePath;
-using engdata_test::ReadFileText;
+using harness::FileText;
 using engdata_test::RecordEntries;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -28,10 +28,10 @@ protected:
         target_ = dir_ / "target";
         ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
         for (const char* name : {"a.dll", "b.dll", "c.dll", "ctl3d32.dll", "ctl3d95.dll"}) {
-            ASSERT_TRUE(WriteFileText(source_ + "\\" + name, std::string("new ") + name));
+            WriteTextFile(source_ + "\\" + name, std::string("new ") + name);
         }
         std::string inf = dir_ / "STNFILES.INF";
-        ASSERT_TRUE(WriteFileText(inf,
+        WriteTextFile(inf,
                                   "[Program\\@Windows]\r\n"
                                   "1,b.dll,,,,,,,,,,,,,,9\r\n"
                                   "; not a file\r\n"
@@ -48,7 +48,7 @@ protected:
                                   "[Missing]\r\n"
                                   "1,a.dll\r\n"
                                   "1,gone.dll\r\n"
-                                  "1,b.dll\r\n"));
+                                  "1,b.dll\r\n");
         ASSERT_TRUE(FOpenInf(inf.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     void TearDown() override {
@@ -71,7 +71,7 @@ protected:
         std::string file = "[Answers]\r\n";
         for (size_t i = 0; i < entries.size(); ++i) file += std::to_string(i + 1) + "=" + entries[i] + "\r\n";
         std::string path = dir_ / "answers.ini";
-        ASSERT_TRUE(WriteFileText(path, file));
+        WriteTextFile(path, file);
         trace_ = dir_ / "trace.txt";
         answers::Open(path, trace_);
         ASSERT_TRUE(answers::Active());
@@ -80,7 +80,7 @@ protected:
     // The error boxes that the trace shows.
     int ErrorBoxes() {
         answers::Close();
-        std::string trace = ReadFileText(trace_);
+        std::string trace = FileText(trace_);
         int boxes = 0;
         for (size_t at = trace.find("box|Setup Error|"); at != std::string::npos;
              at = trace.find("box|Setup Error|", at + 1)) {
@@ -102,7 +102,7 @@ TEST_F(CopyListTest, CopiesInListOrderAndRecordsEveryFile) {
     ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Winsys", (source_ + "\\").c_str(), target_.c_str()));
     EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
     for (const char* name : {"a.dll", "b.dll", "c.dll"}) {
-        EXPECT_EQ(std::string("new ") + name, ReadFileText(target_ + "\\" + name));
+        EXPECT_EQ(std::string("new ") + name, FileText(target_ + "\\" + name));
     }
     EXPECT_EQ((std::vector<std::string>{target_ + "\\b.dll", target_ + "\\a.dll", target_ + "\\c.dll"}),
               Stored("Files"));
@@ -125,11 +125,11 @@ TEST_F(CopyListTest, AFolderOfTheCopyFoldersNameThatWasThereIsLeftAlone) {
     ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
     std::string theirs = target_ + "\\~stncopy.tmp";
     ASSERT_TRUE(CreateDirectoryA(theirs.c_str(), nullptr));
-    ASSERT_TRUE(WriteFileText(theirs + "\\kept.txt", "kept"));
+    WriteTextFile(theirs + "\\kept.txt", "kept");
     ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Windows", source_.c_str(), target_.c_str()));
     EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
-    EXPECT_EQ("new a.dll", ReadFileText(target_ + "\\a.dll"));
-    EXPECT_EQ("kept", ReadFileText(theirs + "\\kept.txt"));
+    EXPECT_EQ("new a.dll", FileText(target_ + "\\a.dll"));
+    EXPECT_EQ("kept", FileText(theirs + "\\kept.txt"));
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributesA(theirs.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ((std::vector<std::string>{target_ + "\\b.dll", target_ + "\\a.dll"}), Stored("Files"));
 }
@@ -189,16 +189,16 @@ TEST_F(CopyListTest, AnOlderVersionNeverReplacesTheSameOrANewerOne) {
         DeleteFileA(target.c_str());
         ASSERT_TRUE(CopyFileA(FixturePath(c.incoming).c_str(), source.c_str(), FALSE));
         if (*c.appended) {
-            ASSERT_TRUE(WriteFileText(source, ReadFileText(source) + c.appended));
+            WriteTextFile(source, FileText(source) + c.appended);
         }
         if (c.existing) {
             ASSERT_TRUE(CopyFileA(FixturePath(c.existing).c_str(), target.c_str(), FALSE));
         }
-        std::string before = ReadFileText(target);
+        std::string before = FileText(target);
 
         ASSERT_TRUE(FAddSectionFilesToCopyList("Versions", source_.c_str(), target_.c_str()));
         EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
-        EXPECT_TRUE((c.replaced ? ReadFileText(source) : before) == ReadFileText(target));
+        EXPECT_TRUE((c.replaced ? FileText(source) : before) == FileText(target));
         std::vector<std::string> recorded = Stored("Files");
         EXPECT_EQ(c.replaced ? std::vector<std::string>{target} : std::vector<std::string>{}, recorded);
     }
@@ -237,7 +237,7 @@ TEST_F(CopyListTest, TheVersionRulesHoldInADirectoryTheCopyMade) {
 
         EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
         EXPECT_EQ(0, ErrorBoxes());
-        EXPECT_TRUE(ReadFileText(FixturePath(c.kept)) == ReadFileText(made + "\\lib.dll"));
+        EXPECT_TRUE(FileText(FixturePath(c.kept)) == FileText(made + "\\lib.dll"));
         std::vector<std::string> names;
         WIN32_FIND_DATAA entry;
         HANDLE search = FindFirstFileA((made + "\\*").c_str(), &entry);

@@ -1,11 +1,13 @@
 // Helpers for the tests of the engine's data side: scratch directories,
-// small text files, the version-resource fixtures and a fixture that starts
+// the version-resource fixtures and a fixture that starts
 // every test with empty engine data.
 #pragma once
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include "tests/harness/files.h"
 
 #include <string>
 #include <vector>
@@ -14,26 +16,6 @@
 #include "engine/registry.h"
 
 namespace engdata_test {
-
-inline void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
 
 // A fresh directory below TEMP, removed with everything in it at the end.
 class ScratchDirectory {
@@ -45,10 +27,10 @@ public:
         char name[64];
         wsprintfA(name, "engdata%lu_%d", GetCurrentProcessId(), ++counter);
         path_ = std::string(temp) + name;
-        RemoveTree(path_);
+        harness::RemoveTree(path_);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
-    ~ScratchDirectory() { RemoveTree(path_); }
+    ~ScratchDirectory() { harness::RemoveTree(path_); }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
@@ -59,38 +41,6 @@ public:
 private:
     std::string path_;
 };
-
-inline bool WriteFileText(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-              written == text.size();
-    CloseHandle(file);
-    return ok;
-}
-
-inline std::string ReadFileText(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string text;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
-    CloseHandle(file);
-    return text;
-}
-
-inline bool FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-inline bool DirectoryExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The fixtures built by tests/fixtures/engdata beside the test programs.
 inline std::string FixturePath(const std::string& name) {

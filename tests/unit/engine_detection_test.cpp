@@ -8,9 +8,9 @@
 
 using engdata_test::EngineDataTest;
 using engdata_test::FixturePath;
-using engdata_test::ReadFileText;
+using harness::FileText;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(DetectionTest, ValidPathsNameADriveOrAShare) {
 TEST_F(DetectionTest, FilesAndDirectoriesAreToldApart) {
     ScratchDirectory dir;
     std::string file = dir / "file.txt";
-    ASSERT_TRUE(WriteFileText(file, "x"));
+    WriteTextFile(file, "x");
     EXPECT_TRUE(FDoesFileExist(file.c_str(), kFileExists));
     EXPECT_FALSE(FDoesFileExist(dir.Path().c_str(), kFileExists));
     EXPECT_FALSE(FDoesFileExist((dir / "missing.txt").c_str(), kFileExists));
@@ -84,7 +84,7 @@ TEST_F(DetectionTest, WritableDirectoriesAreReallyTriedAndLeftClean) {
     EXPECT_EQ(0, entries) << "the probe file was left behind";
 
     std::string file = dir / "file.txt";
-    ASSERT_TRUE(WriteFileText(file, "x"));
+    WriteTextFile(file, "x");
     EXPECT_FALSE(FIsDirWritable(file.c_str()));
     EXPECT_FALSE(FIsDirWritable((dir / "missing").c_str()));
 }
@@ -170,11 +170,11 @@ TEST_F(DetectionTest, TheVersionIsTheFilesOwnWhateverItsName) {
 
 TEST_F(DetectionTest, ACutLibraryNeverGivesAWrongVersion) {
     ScratchDirectory dir;
-    std::string whole = ReadFileText(FixturePath("version_2_0_0_1.dll"));
+    std::string whole = FileText(FixturePath("version_2_0_0_1.dll"));
     ASSERT_GT(whole.size(), 1024u);
     std::string cut = dir / "cut.dll";
     for (size_t length = 0; length < whole.size(); length += 61) {
-        ASSERT_TRUE(WriteFileText(cut, whole.substr(0, length)));
+        WriteTextFile(cut, whole.substr(0, length));
         char buffer[64] = "untouched";
         CbGetVersionOfFile(cut.c_str(), buffer, sizeof buffer);
         EXPECT_TRUE(std::string(buffer).empty() || std::string(buffer) == "2.0.0.1") << length << ": " << buffer;
@@ -187,8 +187,8 @@ TEST_F(DetectionTest, TheFirstDirectoryOfTheListThatHoldsTheFileWins) {
     std::string second = dir / "second dir";
     std::string third = dir / "third";
     for (const std::string& d : {empty, second, third}) ASSERT_TRUE(CreateDirectoryA(d.c_str(), nullptr));
-    ASSERT_TRUE(WriteFileText(second + "\\share.exe", "2"));
-    ASSERT_TRUE(WriteFileText(third + "\\share.exe", "3"));
+    WriteTextFile(second + "\\share.exe", "2");
+    WriteTextFile(third + "\\share.exe", "3");
     ASSERT_TRUE(CreateDirectoryA((empty + "\\share.exe").c_str(), nullptr));  // a directory is no match
     std::string list = ";" + empty + "; \"" + second + "\" ;" + third;
     ASSERT_TRUE(SetEnvironmentVariableA("ENGDATA_PATH", list.c_str()));
@@ -209,8 +209,8 @@ TEST_F(DetectionTest, TreeSearchFindsFilesAtAnyDepth) {
     ASSERT_TRUE(CreateDirectoryA((deep + "\\b").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((deep + "\\b\\c").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((dir / "z").c_str(), nullptr));
-    ASSERT_TRUE(WriteFileText(deep + "\\b\\c\\idapi32.cfg", "cfg"));
-    ASSERT_TRUE(WriteFileText(dir / "top.txt", "top"));
+    WriteTextFile(deep + "\\b\\c\\idapi32.cfg", "cfg");
+    WriteTextFile(dir / "top.txt", "top");
 
     char buffer[MAX_PATH];
     std::string expected = deep + "\\b\\c\\idapi32.cfg";

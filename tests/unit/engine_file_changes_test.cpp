@@ -5,14 +5,14 @@
 #include "engine/engine.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::DirectoryExists;
+using harness::DirectoryExists;
 using engdata_test::EngineDataTest;
-using engdata_test::FileExists;
+using harness::FileExists;
 using engdata_test::FixturePath;
-using engdata_test::ReadFileText;
+using harness::FileText;
 using engdata_test::RecordEntries;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -29,24 +29,24 @@ protected:
 
 TEST_F(FileChangesTest, CopiesToAFilePathOrIntoADirectory) {
     std::string source = dir_ / "stnsetup.log";
-    ASSERT_TRUE(WriteFileText(source, "log"));
+    WriteTextFile(source, "log");
     std::string copy = dir_ / "copy.log";
     EXPECT_TRUE(FCopyOneFile(source.c_str(), copy.c_str(), kCopyOverwrite, kCopyNoRecord));
-    EXPECT_EQ("log", ReadFileText(copy));
+    EXPECT_EQ("log", FileText(copy));
 
     std::string into = dir_ / "into";
     ASSERT_TRUE(CreateDirectoryA(into.c_str(), nullptr));
     EXPECT_TRUE(FCopyOneFile(source.c_str(), into.c_str(), kCopyOverwrite, kCopyNoRecord));
-    EXPECT_EQ("log", ReadFileText(into + "\\stnsetup.log"));
+    EXPECT_EQ("log", FileText(into + "\\stnsetup.log"));
     EXPECT_TRUE(Stored("Files").empty()) << "flag 0 records nothing";
 }
 
 TEST_F(FileChangesTest, Flag1RecordsTheCopyAndTheDirectoriesItMade) {
     std::string source = dir_ / "stnsetup.log";
-    ASSERT_TRUE(WriteFileText(source, "log"));
+    WriteTextFile(source, "log");
     std::string target = dir_ / "made\\deeper\\stnsetup.log";
     EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
-    EXPECT_EQ("log", ReadFileText(target));
+    EXPECT_EQ("log", FileText(target));
     EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
     EXPECT_EQ((std::vector<std::string>{dir_ / "made", dir_ / "made\\deeper"}), Stored("Dirs"));
 }
@@ -54,21 +54,21 @@ TEST_F(FileChangesTest, Flag1RecordsTheCopyAndTheDirectoriesItMade) {
 TEST_F(FileChangesTest, WithoutTheOverwriteBitAnExistingTargetStays) {
     std::string source = dir_ / "new.txt";
     std::string target = dir_ / "old.txt";
-    ASSERT_TRUE(WriteFileText(source, "new"));
-    ASSERT_TRUE(WriteFileText(target, "old"));
+    WriteTextFile(source, "new");
+    WriteTextFile(target, "old");
     EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), kCopyKeep, kCopyRecord));
-    EXPECT_EQ("old", ReadFileText(target));
+    EXPECT_EQ("old", FileText(target));
     EXPECT_TRUE(FCopyOneFile(source.c_str(), target.c_str(), kCopyOverwrite | kCopyFatal, kCopyRecord));
-    EXPECT_EQ("new", ReadFileText(target));
+    EXPECT_EQ("new", FileText(target));
     EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
 }
 
 TEST_F(FileChangesTest, ANewerTargetIsKeptAndTheCopyStillSucceeds) {
     std::string target = dir_ / "ctl3d32.dll";
     ASSERT_TRUE(CopyFileA(FixturePath("version_2_0_0_0.dll").c_str(), target.c_str(), FALSE));
-    std::string before = ReadFileText(target);
+    std::string before = FileText(target);
     EXPECT_TRUE(FCopyOneFile(FixturePath("version_1_0_0_0.dll").c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
-    EXPECT_TRUE(before == ReadFileText(target)) << "the newer file was replaced";
+    EXPECT_TRUE(before == FileText(target)) << "the newer file was replaced";
     EXPECT_TRUE(Stored("Files").empty()) << "a file left in place was not copied by this run";
 
     // The same version in use (readable, as a loaded library is) cannot be
@@ -91,18 +91,18 @@ TEST_F(FileChangesTest, AnUnversionedTargetIsReplacedUnlessItHoldsTheSameBytes) 
     EXPECT_TRUE(Stored("Files").empty()) << "a file left in place was not copied by this run";
 
     std::string other = dir_ / "other.txt";
-    ASSERT_TRUE(WriteFileText(other, "different bytes"));
+    WriteTextFile(other, "different bytes");
     EXPECT_TRUE(FCopyOneFile(other.c_str(), target.c_str(), kCopyOverwrite, kCopyRecord));
-    EXPECT_EQ("different bytes", ReadFileText(target));
+    EXPECT_EQ("different bytes", FileText(target));
     EXPECT_EQ(std::vector<std::string>{target}, Stored("Files"));
 }
 
 TEST_F(FileChangesTest, AMissingSourceOrAnUnwritableTargetFails) {
     std::string source = dir_ / "there.txt";
-    ASSERT_TRUE(WriteFileText(source, "x"));
+    WriteTextFile(source, "x");
     EXPECT_FALSE(FCopyOneFile((dir_ / "missing.txt").c_str(), (dir_ / "t.txt").c_str(), kCopyOverwrite, kCopyRecord));
     EXPECT_FALSE(FCopyOneFile(dir_.Path().c_str(), (dir_ / "t.txt").c_str(), kCopyOverwrite, kCopyRecord));
-    ASSERT_TRUE(WriteFileText(dir_ / "file", "a file, not a directory"));
+    WriteTextFile(dir_ / "file", "a file, not a directory");
     EXPECT_FALSE(FCopyOneFile(source.c_str(), (dir_ / "file\\t.txt").c_str(), kCopyOverwrite, kCopyRecord));
     EXPECT_FALSE(FCopyOneFile(source.c_str(), "", kCopyOverwrite, kCopyRecord));
     EXPECT_TRUE(Stored("Files").empty());
@@ -110,12 +110,12 @@ TEST_F(FileChangesTest, AMissingSourceOrAnUnwritableTargetFails) {
 
 TEST_F(FileChangesTest, RemovingReportsWhetherTheFileIsGone) {
     std::string file = dir_ / "file.txt";
-    ASSERT_TRUE(WriteFileText(file, "x"));
+    WriteTextFile(file, "x");
     EXPECT_NE(0, YnrcRemoveFile(file.c_str(), kRemoveFilePlain));
     EXPECT_FALSE(FileExists(file));
     EXPECT_NE(0, YnrcRemoveFile(file.c_str(), kRemoveFilePlain)) << "a file that is not there is gone";
 
-    ASSERT_TRUE(WriteFileText(file, "x"));
+    WriteTextFile(file, "x");
     HANDLE busy = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, busy);
     EXPECT_EQ(0, YnrcRemoveFile(file.c_str(), 256));
@@ -136,7 +136,7 @@ TEST_F(FileChangesTest, CreatesDirectoriesAndRecordsOnlyThoseItMade) {
 }
 
 TEST_F(FileChangesTest, ADirectoryCannotGoWhereAFileIs) {
-    ASSERT_TRUE(WriteFileText(dir_ / "file", "x"));
+    WriteTextFile(dir_ / "file", "x");
     EXPECT_FALSE(FCreateDir((dir_ / "file").c_str(), kCreateDirRecord));
     EXPECT_FALSE(FCreateDir((dir_ / "file\\below").c_str(), kCreateDirRecord));
     EXPECT_FALSE(FCreateDir("", kCreateDirRecord));

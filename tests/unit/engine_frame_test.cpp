@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/files.h"
+
 #include "engine/answers.h"
 #include "engine/engine.h"
 #include "engine/engine_private.h"
 
 namespace {
+
+using harness::FileText;
 
 class FrameTest : public ::testing::Test {
 protected:
@@ -110,17 +114,6 @@ TEST_F(FrameTest, BoxesAreShownOverTheFrame) {
     EXPECT_EQ(g_boxOwners[1], nullptr);
 }
 
-std::string ReadFileText(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(missing)";
-    char buffer[4096];
-    DWORD got = 0;
-    ReadFile(file, buffer, sizeof buffer, &got, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, got);
-}
-
 TEST_F(FrameTest, ErrorReportLogsAndShowsTheFailedOperation) {
     char directory[MAX_PATH];
     GetTempPathA(MAX_PATH, directory);
@@ -130,7 +123,7 @@ TEST_F(FrameTest, ErrorReportLogsAndShowsTheFailedOperation) {
     EXPECT_EQ(EercErrorHandler(kGrcFailedCall, kEercReport, "CreateRegKeyEx", nullptr, nullptr), 0);
     FCloseLogFile();
     const std::string text = "Setup could not complete the operation \"CreateRegKeyEx\" (error 104).";
-    EXPECT_EQ(ReadFileText(log), "Error:  " + text + "\r\n");
+    EXPECT_EQ(FileText(log), "Error:  " + text + "\r\n");
     std::vector<std::string> lines = answers::TraceLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "box|Setup Error|16|" + text + "|OK|unanswered");

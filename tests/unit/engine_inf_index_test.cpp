@@ -11,10 +11,10 @@
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::EngineDataTest;
-using engdata_test::FileExists;
-using engdata_test::ReadFileText;
+using harness::FileExists;
+using harness::FileText;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST_F(InfIndexTest, AwkwardInfsReadAsTheFormatSays) {
         // A file of its own for each: an INF opened again for the same
         // unchanged file is not read again.
         std::string path = dir_ / ("AWKWARD" + std::to_string(seed) + ".INF");
-        ASSERT_TRUE(WriteFileText(path, text));
+        WriteTextFile(path, text);
         ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
         ExpectSameAnswers(ReadModel(text));
         if (HasFatalFailure()) return;
@@ -275,7 +275,7 @@ TEST_F(InfIndexTest, ManySectionsAndKeysAreAllFound) {
         text += "Same = 1,first" + std::to_string(s) + ".dll\r\nsame = 1,second.dll\r\n";
     }
     std::string path = dir_ / "MANY.INF";
-    ASSERT_TRUE(WriteFileText(path, text));
+    WriteTextFile(path, text);
     ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     for (int s = 0; s < kSections; ++s) {
         std::string section = "group" + std::to_string(s % 40) + "\\PART" + std::to_string(s) + "\\@winsys";
@@ -295,7 +295,7 @@ TEST_F(InfIndexTest, ManySectionsAndKeysAreAllFound) {
 TEST_F(InfIndexTest, LinesOfAnyLengthKeepEveryField) {
     const std::string kHuge(200000, 'h');
     std::string path = dir_ / "HUGE.INF";
-    ASSERT_TRUE(WriteFileText(path, "[S]\r\nk = 1," + kHuge + ",after\r\n1," + kHuge + "\r\nnext = 1,n.dll"));
+    WriteTextFile(path, "[S]\r\nk = 1," + kHuge + ",after\r\n1," + kHuge + "\r\nnext = 1,n.dll");
     ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     std::vector<char> buffer(kHuge.size() + 1);
     EXPECT_EQ(static_cast<int>(kHuge.size()),
@@ -347,7 +347,7 @@ const ReopenCase kReopenCases[] = {
     {"TheSameUnchangedFileIsNotReadAgain",
      [](const ScratchDirectory&, const std::string& path) {
          FILETIME time = WriteTime(path);
-         WriteFileText(path, kOther);
+         WriteTextFile(path, kOther);
          SetWriteTime(path, time);
          return path;
      },
@@ -355,7 +355,7 @@ const ReopenCase kReopenCases[] = {
     {"AnotherSpellingOfTheSamePathIsTheSameFile",
      [](const ScratchDirectory& dir, const std::string& path) {
          FILETIME time = WriteTime(path);
-         WriteFileText(path, kOther);
+         WriteTextFile(path, kOther);
          SetWriteTime(path, time);
          std::string folder = dir.Path();
          size_t slash = folder.find_last_of('\\');
@@ -365,7 +365,7 @@ const ReopenCase kReopenCases[] = {
     {"AFileWrittenSinceIsReadAgain",
      [](const ScratchDirectory&, const std::string& path) {
          FILETIME time = WriteTime(path);
-         WriteFileText(path, kOther);
+         WriteTextFile(path, kOther);
          ULARGE_INTEGER later{{time.dwLowDateTime, time.dwHighDateTime}};
          later.QuadPart += 20000000;  // two seconds
          SetWriteTime(path, {later.LowPart, later.HighPart});
@@ -375,7 +375,7 @@ const ReopenCase kReopenCases[] = {
     {"AFileOfAnotherSizeIsReadAgain",
      [](const ScratchDirectory&, const std::string& path) {
          FILETIME time = WriteTime(path);
-         WriteFileText(path, "[S]\r\nk = 1,longer.dll\r\n");
+         WriteTextFile(path, "[S]\r\nk = 1,longer.dll\r\n");
          SetWriteTime(path, time);
          return path;
      },
@@ -383,7 +383,7 @@ const ReopenCase kReopenCases[] = {
     {"AnotherFileReplacesIt",
      [](const ScratchDirectory& dir, const std::string&) {
          std::string other = dir / "OTHER.INF";
-         WriteFileText(other, kOther);
+         WriteTextFile(other, kOther);
          return other;
      },
      TRUE, "other.dll"},
@@ -402,7 +402,7 @@ protected:
 
 TEST_P(InfReopenTest, OpensAsTheFileNowIs) {
     std::string path = dir_ / "STNFILES.INF";
-    ASSERT_TRUE(WriteFileText(path, kFirst));
+    WriteTextFile(path, kFirst);
     ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_EQ("first.dll", FieldOfK());
     std::string again = GetParam().change(dir_, path);
@@ -420,12 +420,12 @@ TEST_F(InfIndexTest, TheCopyListKeepsTheFilesOfTheInfTheyCameFrom) {
     std::string target = dir_ / "target";
     ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr));
     for (const char* name : {"a.dll", "b.dll", "k.dll", "other.dll"}) {
-        ASSERT_TRUE(WriteFileText(source + "\\" + name, name));
+        WriteTextFile(source + "\\" + name, name);
     }
     std::string first = dir_ / "FIRST.INF";
     std::string second = dir_ / "SECOND.INF";
-    ASSERT_TRUE(WriteFileText(first, "[S]\r\n1,a.dll\r\n[T]\r\nk = 1,k.dll\r\n[S]\r\n1,b.dll\r\n"));
-    ASSERT_TRUE(WriteFileText(second, "[S]\r\n1,other.dll\r\n[T]\r\nk = 1,other.dll\r\n"));
+    WriteTextFile(first, "[S]\r\n1,a.dll\r\n[T]\r\nk = 1,k.dll\r\n[S]\r\n1,b.dll\r\n");
+    WriteTextFile(second, "[S]\r\n1,other.dll\r\n[T]\r\nk = 1,other.dll\r\n");
     ASSERT_TRUE(FOpenInf(first.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_TRUE(FAddSectionFilesToCopyList("s", source.c_str(), target.c_str()));
     ASSERT_TRUE(FAddSectionKeyFileToCopyList("T", "K", source.c_str(), target.c_str()));
@@ -435,7 +435,7 @@ TEST_F(InfIndexTest, TheCopyListKeepsTheFilesOfTheInfTheyCameFrom) {
 
     ASSERT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
     for (const char* name : {"a.dll", "b.dll", "k.dll"}) {
-        EXPECT_EQ(name, ReadFileText(target + "\\" + name)) << name;
+        EXPECT_EQ(name, FileText(target + "\\" + name)) << name;
     }
     EXPECT_FALSE(FileExists(target + "\\other.dll"));
 }

@@ -6,7 +6,7 @@
 
 using engdata_test::EngineDataTest;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         EngineDataTest::SetUp();
         path_ = dir_ / "STNFILES.INF";
-        ASSERT_TRUE(WriteFileText(path_, SampleInf()));
+        WriteTextFile(path_, SampleInf());
         ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     ScratchDirectory dir_;
@@ -108,7 +108,7 @@ TEST_F(InfTest, CutsAFieldToTheBufferAndReturnsItsFullLength) {
 }
 
 TEST_F(InfTest, AHeaderWithoutClosingBracketStillNamesItsSection) {
-    ASSERT_TRUE(WriteFileText(path_, "[Last Section\nkey = 0,last.dll"));
+    WriteTextFile(path_, "[Last Section\nkey = 0,last.dll");
     ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(8, CbGetInfSectionKeyField("Last Section", "key", 1, buffer, sizeof buffer));
@@ -116,7 +116,7 @@ TEST_F(InfTest, AHeaderWithoutClosingBracketStillNamesItsSection) {
 }
 
 TEST_F(InfTest, AHeaderThatIsOnlyABracketIsHarmless) {
-    ASSERT_TRUE(WriteFileText(path_, "[\nkey = 0,a.dll\n[]\n"));
+    WriteTextFile(path_, "[\nkey = 0,a.dll\n[]\n");
     ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(5, CbGetInfSectionKeyField("", "key", 1, buffer, sizeof buffer));
@@ -124,7 +124,7 @@ TEST_F(InfTest, AHeaderThatIsOnlyABracketIsHarmless) {
 
 TEST_F(InfTest, ALaterInfReplacesTheEarlierOne) {
     std::string other = dir_ / "OTHER.INF";
-    ASSERT_TRUE(WriteFileText(other, "[Other]\nk = 0,o.dll\n"));
+    WriteTextFile(other, "[Other]\nk = 0,o.dll\n");
     ASSERT_TRUE(FOpenInf(other.c_str(), kInfOpenMode, kInfOpenReserved));
     char buffer[64];
     EXPECT_EQ(-1, CbGetInfSectionKeyField("@Always", "Readme", 1, buffer, sizeof buffer));
@@ -141,7 +141,7 @@ TEST_F(InfTest, AnUnreadableInfFailsAndLeavesNoInfOpen) {
 }
 
 TEST_F(InfTest, FieldsOfKeyedAndUnkeyedLinesAreNumberedAlike) {
-    ASSERT_TRUE(WriteFileText(path_, "[S]\nkeyed = 0,one.dll,two\n0,plain.dll,three\n\"q\" = 0,quoted.dll\n"));
+    WriteTextFile(path_, "[S]\nkeyed = 0,one.dll,two\n0,plain.dll,three\n\"q\" = 0,quoted.dll\n");
     ASSERT_TRUE(FOpenInf(path_.c_str(), kInfOpenMode, kInfOpenReserved));
     ASSERT_TRUE(FMakeListInfSectionField("FILES", "S", 1));
     ASSERT_EQ(3u, UsGetListLength("FILES"));

@@ -7,9 +7,9 @@
 #include "engine/engine_private.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::ReadFileText;
+using harness::FileText;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST(IniSectionWriter, LeavesWhatTheProfileCallLeaves) {
         DeleteFileA(ours.c_str());
         DeleteFileA(theirs.c_str());
         if (c.before) {
-            ASSERT_TRUE(WriteFileText(ours, c.before));
-            ASSERT_TRUE(WriteFileText(theirs, c.before));
+            WriteTextFile(ours, c.before);
+            WriteTextFile(theirs, c.before);
             SetFileAttributesA(ours.c_str(), c.attributes);
             SetFileAttributesA(theirs.c_str(), c.attributes);
         }
@@ -93,9 +93,9 @@ TEST(IniSectionWriter, KeepsTheOtherSectionsByteForByte) {
     std::string path = dir / "record.tal";
     const std::string head = "; made by hand\r\n[Info]\r\n; a note\r\nTargetDir = N:\\RAV \r\n";
     const std::string tail = "[UsageCount]\r\nC:\\WINDOWS\\SYSTEM\\A.DLL=2\r\n";
-    ASSERT_TRUE(WriteFileText(path, head + "[Files]\r\n0=C:\\OLD.DLL\r\n" + tail));
+    WriteTextFile(path, head + "[Files]\r\n0=C:\\OLD.DLL\r\n" + tail);
     ASSERT_TRUE(engine_internal::ReplaceIniSection(path.c_str(), "Files", kLines));
-    std::string after = ReadFileText(path);
+    std::string after = FileText(path);
     EXPECT_EQ(head, after.substr(0, head.size()));
     ASSERT_GE(after.size(), tail.size());
     EXPECT_EQ(tail, after.substr(after.size() - tail.size()));
@@ -120,7 +120,7 @@ TEST(IniSectionWriter, LeavesAUnicodeFileToTheProfile) {
     ScratchDirectory dir;
     std::string path = dir / "record.tal";
     const wchar_t text[] = L"\xfeff[Info]\r\nA=1\r\n";
-    ASSERT_TRUE(WriteFileText(path, std::string(reinterpret_cast<const char*>(text), sizeof text - sizeof(wchar_t))));
+    WriteTextFile(path, std::string(reinterpret_cast<const char*>(text), sizeof text - sizeof(wchar_t)));
     ASSERT_TRUE(engine_internal::ReplaceIniSection(path.c_str(), "Files", kLines));
     char value[64];
     GetPrivateProfileStringA("Info", "A", "", value, sizeof value, path.c_str());

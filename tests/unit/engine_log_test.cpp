@@ -6,9 +6,9 @@
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::EngineDataTest;
-using engdata_test::ReadFileText;
+using harness::FileText;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -24,36 +24,36 @@ TEST_F(LogTest, WritesOneCrLfLineAWrite) {
     EXPECT_TRUE(FWriteToLogFile("", kLogLineEnd));
     EXPECT_TRUE(FWriteToLogFile("  detail", kLogLineEnd));
     EXPECT_TRUE(FCloseLogFile());
-    EXPECT_EQ("Starting\r\n\r\n  detail\r\n", ReadFileText(path_));
+    EXPECT_EQ("Starting\r\n\r\n  detail\r\n", FileText(path_));
 }
 
 TEST_F(LogTest, EveryLineIsInTheFileBeforeTheLogCloses) {
     ASSERT_TRUE(FOpenLogFile(path_.c_str(), kLogNewFile));
     ASSERT_TRUE(FWriteToLogFile("first", kLogLineEnd));
-    EXPECT_EQ("first\r\n", ReadFileText(path_));
+    EXPECT_EQ("first\r\n", FileText(path_));
     ASSERT_TRUE(FWriteToLogFile("second", kLogLineEnd));
-    EXPECT_EQ("first\r\nsecond\r\n", ReadFileText(path_));
+    EXPECT_EQ("first\r\nsecond\r\n", FileText(path_));
     EXPECT_TRUE(FCloseLogFile());
 }
 
 TEST_F(LogTest, Mode1AppendsAndMode0StartsAnew) {
-    ASSERT_TRUE(WriteFileText(path_, "earlier run\r\n"));
+    WriteTextFile(path_, "earlier run\r\n");
     ASSERT_TRUE(FOpenLogFile(path_.c_str(), kLogAppend));
     ASSERT_TRUE(FWriteToLogFile("this run", kLogLineEnd));
     ASSERT_TRUE(FCloseLogFile());
-    EXPECT_EQ("earlier run\r\nthis run\r\n", ReadFileText(path_));
+    EXPECT_EQ("earlier run\r\nthis run\r\n", FileText(path_));
 
     ASSERT_TRUE(FOpenLogFile(path_.c_str(), kLogNewFile));
     ASSERT_TRUE(FWriteToLogFile("fresh", kLogLineEnd));
     ASSERT_TRUE(FCloseLogFile());
-    EXPECT_EQ("fresh\r\n", ReadFileText(path_));
+    EXPECT_EQ("fresh\r\n", FileText(path_));
 }
 
 TEST_F(LogTest, Mode1CreatesAMissingFile) {
     ASSERT_TRUE(FOpenLogFile(path_.c_str(), kLogAppend));
     ASSERT_TRUE(FWriteToLogFile("created", kLogLineEnd));
     ASSERT_TRUE(FCloseLogFile());
-    EXPECT_EQ("created\r\n", ReadFileText(path_));
+    EXPECT_EQ("created\r\n", FileText(path_));
 }
 
 TEST_F(LogTest, LongLinesAreWrittenWhole) {
@@ -61,7 +61,7 @@ TEST_F(LogTest, LongLinesAreWrittenWhole) {
     ASSERT_TRUE(FOpenLogFile(path_.c_str(), kLogNewFile));
     ASSERT_TRUE(FWriteToLogFile(line.c_str(), kLogLineEnd));
     ASSERT_TRUE(FCloseLogFile());
-    EXPECT_EQ(line + "\r\n", ReadFileText(path_));
+    EXPECT_EQ(line + "\r\n", FileText(path_));
 }
 
 TEST_F(LogTest, FailuresAreReported) {
@@ -80,8 +80,8 @@ TEST_F(LogTest, OpeningAgainClosesTheEarlierLog) {
     ASSERT_TRUE(FOpenLogFile(other.c_str(), kLogNewFile));
     ASSERT_TRUE(FWriteToLogFile("two", kLogLineEnd));
     ASSERT_TRUE(FCloseLogFile());
-    EXPECT_EQ("one\r\n", ReadFileText(path_));
-    EXPECT_EQ("two\r\n", ReadFileText(other));
+    EXPECT_EQ("one\r\n", FileText(path_));
+    EXPECT_EQ("two\r\n", FileText(other));
 }
 
 }  // namespace

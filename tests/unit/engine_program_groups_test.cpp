@@ -11,13 +11,13 @@
 #include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::DirectoryExists;
+using harness::DirectoryExists;
 using engdata_test::EngineDataTest;
-using engdata_test::FileExists;
+using harness::FileExists;
 using engdata_test::RecordEntries;
-using engdata_test::RemoveTree;
+using harness::RemoveTree;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(DirectoryExists(programs_));
         program_ = dir_ / "Ravelin Zozuver\\rvw32.exe";
         ASSERT_TRUE(CreateDirectoryA((dir_ / "Ravelin Zozuver").c_str(), nullptr));
-        ASSERT_TRUE(WriteFileText(program_, "MZ"));
+        WriteTextFile(program_, "MZ");
     }
     void TearDown() override {
         for (const char* group : {"Engdata Group", "Engdata Existing", "Engdata Items"}) RemoveTree(Group(group));

@@ -7,7 +7,7 @@
 
 using engdata_test::EngineDataTest;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -121,7 +121,7 @@ protected:
     void SetUp() override {
         EngineDataTest::SetUp();
         std::string path = dir_ / "STNFILES.INF";
-        ASSERT_TRUE(WriteFileText(path,
+        WriteTextFile(path,
                                   "[Program\\@Font]\r\n"
                                   "; fonts of the bar code set\r\n"
                                   "1,BC39.TTF,,,,,,,,,,,,,,1200\r\n"
@@ -129,7 +129,7 @@ protected:
                                   "1\r\n"
                                   "1,,nothing\r\n"
                                   "  1 , BCEAN.TTF \r\n"
-                                  "[Empty]\r\n"));
+                                  "[Empty]\r\n");
         ASSERT_TRUE(FOpenInf(path.c_str(), kInfOpenMode, kInfOpenReserved));
     }
     ScratchDirectory dir_;

@@ -8,7 +8,7 @@
 
 using engdata_test::EngineDataTest;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -80,7 +80,7 @@ protected:
     // read failed.
     std::string FaceName(const std::string& bytes, int size = 128) {
         std::string path = dir_ / "font.ttf";
-        if (!WriteFileText(path, bytes)) return "<unwritable>";
+        WriteTextFile(path, bytes);
         std::vector<char> buffer(size > 0 ? size : 1, 'Z');
         if (!GetTypeFaceNameFromTTF(path.c_str(), buffer.data(), size)) return "<false>";
         return buffer.data();

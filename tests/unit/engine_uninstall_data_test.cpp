@@ -8,12 +8,12 @@
 #include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::DirectoryExists;
+using harness::DirectoryExists;
 using engdata_test::EngineDataTest;
-using engdata_test::FileExists;
+using harness::FileExists;
 using engdata_test::RecordEntries;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         EngineDataTest::SetUp();
         record_ = dir_ / "rvwunins.tal";
         source_ = dir_ / "source.txt";
-        ASSERT_TRUE(WriteFileText(source_, "content"));
+        WriteTextFile(source_, "content");
     }
     // Copies the source to these names below dir_, recorded for uninstall.
     void Install(const std::vector<std::string>& names) {
@@ -88,7 +88,7 @@ TEST_F(UninstallDataTest, UninstallRemovesFilesAndEmptyDirectoriesNewestFirst) {
     Install({"app\\sub\\a.dll", "app\\b.dll", "shared\\c.dll"});
     ASSERT_TRUE(FStoreUninstallData(record_.c_str()));
     // Someone else's file keeps its directory.
-    ASSERT_TRUE(WriteFileText(dir_ / "shared\\foreign.txt", "not ours"));
+    WriteTextFile(dir_ / "shared\\foreign.txt", "not ours");
     EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
     EXPECT_FALSE(FileExists(dir_ / "app\\sub\\a.dll"));
     EXPECT_FALSE(FileExists(dir_ / "app\\b.dll"));
@@ -102,11 +102,11 @@ TEST_F(UninstallDataTest, UninstallPassesOverRelativeEntriesAndStopsAtAnEmptyOne
     // The uninstaller empties the entries it keeps (files under the Windows
     // directory): whatever follows an empty entry is not deleted.
     Write("Files", "0", dir_ / "gone.dll");
-    ASSERT_TRUE(WriteFileText(dir_ / "gone.dll", "x"));
+    WriteTextFile(dir_ / "gone.dll", "x");
     Write("Files", "1", "source.txt");
     Write("Files", "2", "");
     Write("Files", "3", dir_ / "kept.dll");
-    ASSERT_TRUE(WriteFileText(dir_ / "kept.dll", "x"));
+    WriteTextFile(dir_ / "kept.dll", "x");
     Write("Dirs", "0", "relative");
     ASSERT_TRUE(CreateDirectoryA((dir_ / "relative").c_str(), nullptr));
     char current[MAX_PATH];
@@ -133,7 +133,7 @@ TEST_F(UninstallDataTest, UninstallRemovesShortcutsAndEmptyGroupsOnly) {
     ASSERT_TRUE(FCreateProgManItem("Engdata Ours", "Designer", source_.c_str(), kProgManItemMode));
     ASSERT_TRUE(FCreateProgManGroup("Engdata Shared", "", kProgManGroupMode));
     ASSERT_TRUE(FCreateProgManItem("Engdata Shared", "Viewer", source_.c_str(), kProgManItemMode));
-    ASSERT_TRUE(WriteFileText(programs + "\\Engdata Shared\\Other.lnk", "someone else's"));
+    WriteTextFile(programs + "\\Engdata Shared\\Other.lnk", "someone else's");
     ASSERT_TRUE(FStoreUninstallData(record_.c_str()));
     EXPECT_EQ((std::vector<std::string>{"Engdata Ours", "Engdata Shared"}), RecordEntries(record_, "Progman Groups"));
     EXPECT_EQ((std::vector<std::string>{"Engdata Ours,Designer", "Engdata Shared,Viewer"}),
@@ -143,7 +143,7 @@ TEST_F(UninstallDataTest, UninstallRemovesShortcutsAndEmptyGroupsOnly) {
     EXPECT_FALSE(DirectoryExists(programs + "\\Engdata Ours"));
     EXPECT_FALSE(FileExists(programs + "\\Engdata Shared\\Viewer.lnk"));
     EXPECT_TRUE(FileExists(programs + "\\Engdata Shared\\Other.lnk"));
-    engdata_test::RemoveTree(programs + "\\Engdata Shared");
+    harness::RemoveTree(programs + "\\Engdata Shared");
 }
 
 TEST_F(UninstallDataTest, UninstallNeverLeavesTheProgramsFolder) {
@@ -151,14 +151,14 @@ TEST_F(UninstallDataTest, UninstallNeverLeavesTheProgramsFolder) {
     ASSERT_FALSE(programs.empty());
     std::string outside = programs + "\\..\\Engdata Outside";
     ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
-    ASSERT_TRUE(WriteFileText(outside + "\\x.lnk", "x"));
+    WriteTextFile(outside + "\\x.lnk", "x");
     Write("Progman Items", "0", "..\\Engdata Outside,x");
     Write("Progman Items", "1", "Engdata Outside,..\\x");
     Write("Progman Groups", "0", "..");
     EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
     EXPECT_TRUE(FileExists(outside + "\\x.lnk"));
     EXPECT_TRUE(DirectoryExists(programs));
-    engdata_test::RemoveTree(outside);
+    harness::RemoveTree(outside);
 }
 
 }  // namespace

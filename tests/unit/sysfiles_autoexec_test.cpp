@@ -50,7 +50,7 @@ protected:
             harness::MakeDirectories(directory);
             directories_.push_back(directory);
         }
-        WriteBytes(path, bytes);
+        WriteTextFile(path, bytes);
         made_.push_back(path);
     }
     void Forget(const std::string& path) { made_.push_back(path); }
@@ -84,8 +84,8 @@ TEST_F(AutoexecPhase, TheFileAtTheRootGetsTheShareLineOfTheShareProgramFound) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(proposal, "c:\\dos\\share.exe /L:500 /F:5100");
     EXPECT_EQ(file, "c:\\autoexec.bat");
-    EXPECT_EQ(ReadBytes("C:\\AUTOEXEC.BAT"), "@ECHO OFF\r\nPROMPT $P$G\r\nc:\\dos\\share.exe /L:500 /F:5100\r\n");
-    EXPECT_EQ(ReadBytes("C:\\autoexec.b~2"), "@ECHO OFF\r\nPROMPT $P$G\r\n");
+    EXPECT_EQ(FileText("C:\\AUTOEXEC.BAT"), "@ECHO OFF\r\nPROMPT $P$G\r\nc:\\dos\\share.exe /L:500 /F:5100\r\n");
+    EXPECT_EQ(FileText("C:\\autoexec.b~2"), "@ECHO OFF\r\nPROMPT $P$G\r\n");
     std::vector<std::string> log = setup_.LogLinesFrom(logStart);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "");
@@ -101,7 +101,7 @@ TEST_F(AutoexecPhase, WithoutShareAnywhereTheBareNameIsProposed) {
     }});
     EXPECT_FALSE(changed);
     EXPECT_EQ(proposal, "share /L:500 /F:5100");
-    EXPECT_EQ(ReadBytes("C:\\AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+    EXPECT_EQ(FileText("C:\\AUTOEXEC.BAT"), "@ECHO OFF\r\n");
     EXPECT_FALSE(harness::FileExists("C:\\autoexec.b~2"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(AutoexecPhase, ExitThenStayingShowsTheSameProposalWithAFreshBackup) {
                         },
                         [&](HWND dialog) {
                             second = ItemText(dialog, IDC_NEW_CONTENTS);
-                            backupAtSecond = ReadBytes("C:\\autoexec.b~2") == "@ECHO OFF\r\nc:\\old\\share.exe\r\n";
+                            backupAtSecond = FileText("C:\\autoexec.b~2") == "@ECHO OFF\r\nc:\\old\\share.exe\r\n";
                             Press(dialog, IDC_CONTINUE);
                         }});
     EXPECT_TRUE(changed);
@@ -125,7 +125,7 @@ TEST_F(AutoexecPhase, ExitThenStayingShowsTheSameProposalWithAFreshBackup) {
     EXPECT_EQ(first, "share /L:500 /F:5100");
     EXPECT_EQ(second, first);
     EXPECT_TRUE(backupAtSecond);
-    EXPECT_EQ(ReadBytes("C:\\AUTOEXEC.BAT"), "@ECHO OFF\r\nshare /L:500 /F:5100\r\n");
+    EXPECT_EQ(FileText("C:\\AUTOEXEC.BAT"), "@ECHO OFF\r\nshare /L:500 /F:5100\r\n");
 }
 
 TEST_F(AutoexecPhase, NotAtTheRootTheFileOnPathIsChangedWithItsBackupBesideIt) {
@@ -139,7 +139,7 @@ TEST_F(AutoexecPhase, NotAtTheRootTheFileOnPathIsChangedWithItsBackupBesideIt) {
     }});
     EXPECT_TRUE(changed);
     EXPECT_EQ(backup, "c:\\boot\\autoexec.b~2");
-    EXPECT_EQ(ReadBytes("C:\\BOOT\\AUTOEXEC.BAT"), "@ECHO OFF\r\nshare /L:500 /F:5100\r\n");
+    EXPECT_EQ(FileText("C:\\BOOT\\AUTOEXEC.BAT"), "@ECHO OFF\r\nshare /L:500 /F:5100\r\n");
     EXPECT_TRUE(harness::FileExists("C:\\BOOT\\autoexec.b~2"));
 }
 
@@ -149,7 +149,7 @@ TEST_F(AutoexecPhase, NeitherAtTheRootNorOnPathTheDriveIsSearched) {
     directories_.insert(directories_.begin(), "C:\\DEEP");
     bool changed = Run({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }});
     EXPECT_TRUE(changed);
-    EXPECT_EQ(ReadBytes("C:\\DEEP\\ER\\AUTOEXEC.BAT"), "echo\r\nshare /L:500 /F:5100\r\n");
+    EXPECT_EQ(FileText("C:\\DEEP\\ER\\AUTOEXEC.BAT"), "echo\r\nshare /L:500 /F:5100\r\n");
 }
 
 TEST_F(AutoexecPhase, FoundNowhereNothingIsShownOrChanged) {

@@ -35,8 +35,8 @@ protected:
     void SetUp() override {
         folder_ = FreshDirectory("fonts") + "\\";
         ASSERT_TRUE(CopyFileA(TEST_FONT_PATH, (folder_ + "DVMONO.ttf").c_str(), FALSE));
-        WriteBytes(folder_ + "NOTES.TXT", "not a font\r\n");
-        WriteBytes(folder_ + "BROKEN.TTF", "this is no TrueType file at all");
+        WriteTextFile(folder_ + "NOTES.TXT", "not a font\r\n");
+        WriteTextFile(folder_ + "BROKEN.TTF", "this is no TrueType file at all");
         key_ = std::string(TEST_FONT_FAMILY) + " (TrueType)";
         WriteProfileStringA("fonts", key_.c_str(), nullptr);
     }

@@ -52,7 +52,7 @@ protected:
 // --- TrueType files -------------------------------------------------------------
 
 TEST_F(Fuzz, MutatedTrueTypeFilesNeverOverrunTheFaceNameBuffer) {
-    const std::string original = ReadBytes(TEST_FONT_PATH);
+    const std::string original = FileText(TEST_FONT_PATH);
     ASSERT_GT(original.size(), 4096u);
     const std::string path = directory_ + "\\mutated.ttf";
     int named = 0;
@@ -78,7 +78,7 @@ TEST_F(Fuzz, MutatedTrueTypeFilesNeverOverrunTheFaceNameBuffer) {
             }
             break;
         }
-        WriteBytes(path, bytes);
+        WriteTextFile(path, bytes);
         int size = 2 + Below(127);
         std::vector<char> buffer(size + 64, '\xAB');
         BOOL ok = GetTypeFaceNameFromTTF(path.c_str(), buffer.data(), size);
@@ -137,7 +137,7 @@ TEST_F(Fuzz, MutatedBatchFilesAreSearchedAndRewrittenAsTheirPiecesSay) {
     const std::string path = directory_ + "\\autoexec.bat";
     for (int round = 0; round < 200; ++round) {
         std::string bytes = RandomBatchFile(random_);
-        WriteBytes(path, bytes);
+        WriteTextFile(path, bytes);
         FSetSymbolValue("ORIGFILE", path.c_str());
         FSetSymbolValue("SEARCHSTR1", "share");
         FSetSymbolValue("SEARCHSTR2", round % 3 ? "" : "dos");
@@ -170,7 +170,7 @@ TEST_F(Fuzz, MutatedBatchFilesAreSearchedAndRewrittenAsTheirPiecesSay) {
             model += accepted + "\r\n";
         }
         ASSERT_TRUE(RewriteChangedFile(accepted.c_str())) << "round " << round;
-        ASSERT_EQ(ReadBytes(path), model) << "round " << round;
+        ASSERT_EQ(FileText(path), model) << "round " << round;
         ASSERT_EQ(FilesIn(directory_).size(), 1u) << "round " << round;
     }
     EXPECT_TRUE(BoxAnswerer::Instance().Boxes().empty());
@@ -233,15 +233,15 @@ TEST_F(Fuzz, MutatedIniPairsMergeWithoutOverridingTheNewFile) {
     const std::string newFile = std::string(WindowsDirectory()) + "rvwd32.ini";
     for (int round = 0; round < 60; ++round) {
         std::string oldText = RandomIniFile(random_, sections, keys);
-        WriteBytes(oldFile, oldText);
-        WriteBytes(newFile, RandomIniFile(random_, sections, keys));
+        WriteTextFile(oldFile, oldText);
+        WriteTextFile(newFile, RandomIniFile(random_, sections, keys));
         std::map<std::string, std::string> before = NonEmptyValues(newFile);
         ASSERT_EQ(MergeRVWDistIni(), 1) << "round " << round;
         std::map<std::string, std::string> after = NonEmptyValues(newFile);
         for (const auto& kept : before) {
             ASSERT_EQ(after[kept.first], kept.second) << "round " << round << " " << kept.first;
         }
-        ASSERT_EQ(ReadBytes(oldFile), oldText) << "round " << round;
+        ASSERT_EQ(FileText(oldFile), oldText) << "round " << round;
         ASSERT_EQ(UsGetListLength("TMP"), 0u);
     }
     DeleteFileA(oldFile.c_str());

@@ -31,7 +31,7 @@ std::string Value(const std::string& file, const char* section, const char* key)
 int HeaderCount(const std::string& file, const std::string& section) {
     int count = 0;
     std::string wanted = "[" + section + "]";
-    for (const std::string& line : harness::SplitLines(ReadBytes(file))) {
+    for (const std::string& line : harness::SplitLines(FileText(file))) {
         if (lstrcmpiA(line.c_str(), wanted.c_str()) == 0) ++count;
     }
     return count;
@@ -83,8 +83,8 @@ class DistIniMerge : public IniTest, public ::testing::WithParamInterface<MergeC
 
 TEST_P(DistIniMerge, CarriesOldSettingsOverWithoutOverridingNewOnes) {
     const MergeCase& c = GetParam();
-    WriteBytes(oldFile_, c.oldText);
-    WriteBytes(newFile_, c.newText);
+    WriteTextFile(oldFile_, c.oldText);
+    WriteTextFile(newFile_, c.newText);
     size_t logStart = setup_.LogLines().size();
     EXPECT_EQ(MergeRVWDistIni(), 1);
     for (const Expectation& e : c.expected) {
@@ -93,7 +93,7 @@ TEST_P(DistIniMerge, CarriesOldSettingsOverWithoutOverridingNewOnes) {
     EXPECT_EQ(setup_.LogLinesFrom(logStart), (std::vector<std::string>{"", "Merging RVWDIST.INI files."}));
     EXPECT_EQ(UsGetListLength("TMP"), 0u);
     EXPECT_EQ(UsGetListLength("INISECTION"), 0u);
-    EXPECT_EQ(ReadBytes(oldFile_), c.oldText) << "the old file is only read";
+    EXPECT_EQ(FileText(oldFile_), c.oldText) << "the old file is only read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,25 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IniTest, ASectionNamedTwiceAppearsOnceInTheNewFile) {
-    WriteBytes(oldFile_, "[S]\r\nK=First\r\n[S]\r\nK=Second\r\n");
-    WriteBytes(newFile_, "[Main]\r\n");
+    WriteTextFile(oldFile_, "[S]\r\nK=First\r\n[S]\r\nK=Second\r\n");
+    WriteTextFile(newFile_, "[Main]\r\n");
     MergeRVWDistIni();
     EXPECT_EQ(HeaderCount(newFile_, "S"), 1);
     EXPECT_EQ(HeaderCount(newFile_, "Main"), 1);
 }
 
 TEST_F(IniTest, WithoutBothFilesNothingIsMergedOrLogged) {
-    WriteBytes(newFile_, "[Main]\r\nA=1\r\n");
+    WriteTextFile(newFile_, "[Main]\r\nA=1\r\n");
     size_t logStart = setup_.LogLines().size();
     EXPECT_EQ(MergeRVWDistIni(), 1);
     EXPECT_TRUE(setup_.LogLinesFrom(logStart).empty());
-    EXPECT_EQ(ReadBytes(newFile_), "[Main]\r\nA=1\r\n");
+    EXPECT_EQ(FileText(newFile_), "[Main]\r\nA=1\r\n");
 }
 
 TEST_F(IniTest, SectionNamesAreCollectedInFileOrder) {
     std::string file = std::string(WindowsDirectory()) + "names.ini";
     for (const char* ending : {"", "\r\n", "\n"}) {
-        WriteBytes(file, std::string("[One]\r\nk=v\r\n  [NotAHeader]\r\n[Two Words]\r\n[Last]") + ending);
+        WriteTextFile(file, std::string("[One]\r\nk=v\r\n  [NotAHeader]\r\n[Two Words]\r\n[Last]") + ending);
         FAddListItem("NAMES", "stale");
         ASSERT_TRUE(CollectIniSectionNames(file.c_str(), "NAMES"));
         std::vector<std::string> names;
@@ -245,7 +245,7 @@ TEST_P(GridIni, ListsTheDriversOfThePresentLibrariesOnly) {
     std::vector<std::string> made;
     for (const char* library : c.libraries) {
         made.push_back(std::string(SystemDirectory()) + "\\" + library);
-        WriteBytes(made.back(), "MZ");
+        WriteTextFile(made.back(), "MZ");
     }
     const char* files[] = {"TRUEGRID.INI", "LINKGRID.INI", "MARKGRID.INI", "TRUBRWSE.INI"};
     for (const char* file : files) DeleteFileA((std::string(WindowsDirectory()) + file).c_str());

@@ -1,11 +1,9 @@
-// Helpers for the tests of the line-file change: scratch files with exact
-// bytes, and the File Change dialog driven from a script.
+// Helpers for the tests of the line-file change: scratch directories and
+// the File Change dialog driven from a script.
 #pragma once
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/harness/files.h"
@@ -13,17 +11,8 @@
 
 namespace line_file_test {
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using harness::FileText;
+using harness::WriteTextFile;
 
 // The names of the files in the directory.
 inline std::vector<std::string> FilesIn(const std::string& directory) {

@@ -72,7 +72,7 @@ class LineSearch : public LineFileTest, public ::testing::WithParamInterface<Sea
 
 TEST_P(LineSearch, FindsTheLastLineThatNamesTheProgram) {
     const SearchCase& c = GetParam();
-    WriteBytes(file_, c.bytes);
+    WriteTextFile(file_, c.bytes);
     std::string lower = file_;
     CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
     FSetSymbolValue("ORIGFILE", lower.c_str());
@@ -118,7 +118,7 @@ TEST_F(LineFileTest, SearchOfAMissingFileSetsNothing) {
 }
 
 TEST_F(LineFileTest, SecondSearchStringMatchesWhenNotEmpty) {
-    WriteBytes(file_, "c:\\dos\\vshare.exe\r\n");
+    WriteTextFile(file_, "c:\\dos\\vshare.exe\r\n");
     FSetSymbolValue("ORIGFILE", file_.c_str());
     FSetSymbolValue("SEARCHSTR1", "share");
     FSetSymbolValue("SEARCHSTR2", "vshare");
@@ -132,7 +132,7 @@ TEST_F(LineFileTest, SecondSearchStringMatchesWhenNotEmpty) {
 
 TEST_F(LineFileTest, AcceptedChangeReplacesTheLastMatchAndKeepsEverythingElse) {
     const std::string original = "@ECHO OFF\r\nC:\\DOS\\SHARE.EXE\r\nPATH C:\\DOS\nC:\\OLD\\SHARE.EXE /L:1\r\n\x1A";
-    WriteBytes(file_, original);
+    WriteTextFile(file_, original);
     std::string file, backup, oldShown, proposal;
     bool focusOnNew = false;
     bool backupBeforeAccept = false;
@@ -143,7 +143,7 @@ TEST_F(LineFileTest, AcceptedChangeReplacesTheLastMatchAndKeepsEverythingElse) {
         oldShown = ItemText(dialog, IDC_OLD_CONTENTS);
         proposal = ItemText(dialog, IDC_NEW_CONTENTS);
         focusOnNew = GetFocus() == GetDlgItem(dialog, IDC_NEW_CONTENTS);
-        backupBeforeAccept = ReadBytes(backup_) == original;
+        backupBeforeAccept = FileText(backup_) == original;
         Press(dialog, IDC_CONTINUE);
     }});
     EXPECT_EQ(result, kFileChanged);
@@ -155,8 +155,8 @@ TEST_F(LineFileTest, AcceptedChangeReplacesTheLastMatchAndKeepsEverythingElse) {
     EXPECT_EQ(proposal, kShare);
     EXPECT_TRUE(focusOnNew);
     EXPECT_TRUE(backupBeforeAccept);
-    EXPECT_EQ(ReadBytes(file_), "@ECHO OFF\r\nC:\\DOS\\SHARE.EXE\r\nPATH C:\\DOS\n" + std::string(kShare) + "\r\n\x1A");
-    EXPECT_EQ(ReadBytes(backup_), original) << "the backup stays after a change";
+    EXPECT_EQ(FileText(file_), "@ECHO OFF\r\nC:\\DOS\\SHARE.EXE\r\nPATH C:\\DOS\n" + std::string(kShare) + "\r\n\x1A");
+    EXPECT_EQ(FileText(backup_), original) << "the backup stays after a change";
     EXPECT_EQ(FilesIn(directory_).size(), 2u) << "no temporary file is left";
     std::vector<std::string> log = setup_.LogLinesFrom(logStart);
     std::vector<std::string> expected = {
@@ -187,10 +187,10 @@ struct AppendCase {
 class AppendWithoutMatch : public LineFileTest, public ::testing::WithParamInterface<AppendCase> {};
 
 TEST_P(AppendWithoutMatch, AddsTheTextAsANewLastLine) {
-    WriteBytes(file_, GetParam().before);
+    WriteTextFile(file_, GetParam().before);
     int result = Update({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }});
     EXPECT_EQ(result, kFileChanged);
-    EXPECT_EQ(ReadBytes(file_), GetParam().after);
+    EXPECT_EQ(FileText(file_), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,11 +208,11 @@ TEST_F(LineFileTest, AMissingFileBecomesTheTextAlone) {
     int result = 99;
     script.Run([&]() { result = UpdateFile("NEWFILE.BAT", file_.c_str(), "NEWFILE.B~2", "share", "", kShare, "APPEND"); });
     EXPECT_EQ(result, kFileChanged);
-    EXPECT_EQ(ReadBytes(file_), kShare);
+    EXPECT_EQ(FileText(file_), kShare);
 }
 
 TEST_F(LineFileTest, TheProposedTextAlreadyThereInAnyCaseNeedsNoDialog) {
-    WriteBytes(file_, "LH C:\\DOS\\SHARE.EXE /l:500 /f:5100 /NOHMA\r\n");
+    WriteTextFile(file_, "LH C:\\DOS\\SHARE.EXE /l:500 /f:5100 /NOHMA\r\n");
     size_t logStart = setup_.LogLines().size();
     size_t ran = 0;
     int result = Update({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }}, &ran);
@@ -226,7 +226,7 @@ TEST_F(LineFileTest, TheProposedTextAlreadyThereInAnyCaseNeedsNoDialog) {
 
 TEST_F(LineFileTest, ContinueWithoutChangeLeavesTheFileAndRemovesTheBackup) {
     const std::string original = "c:\\dos\\share.exe\r\n";
-    WriteBytes(file_, original);
+    WriteTextFile(file_, original);
     bool backupWhileOpen = false;
     int result = Update({[&](HWND dialog) {
         backupWhileOpen = harness::FileExists(backup_);
@@ -235,24 +235,24 @@ TEST_F(LineFileTest, ContinueWithoutChangeLeavesTheFileAndRemovesTheBackup) {
     EXPECT_EQ(result, kFileUnchanged);
     EXPECT_TRUE(backupWhileOpen);
     EXPECT_FALSE(harness::FileExists(backup_));
-    EXPECT_EQ(ReadBytes(file_), original);
+    EXPECT_EQ(FileText(file_), original);
     EXPECT_EQ(Symbol("DLGEVENT"), "CANCEL");
     EXPECT_TRUE(setup_.LogHas("Continue (no change) button was pressed."));
 }
 
 TEST_F(LineFileTest, ExitRemovesTheBackupAndAsksToLeave) {
     const std::string original = "c:\\dos\\share.exe\r\n";
-    WriteBytes(file_, original);
+    WriteTextFile(file_, original);
     int result = Update({[](HWND dialog) { Press(dialog, IDC_EXIT); }});
     EXPECT_EQ(result, kFileChangeExit);
     EXPECT_FALSE(harness::FileExists(backup_));
-    EXPECT_EQ(ReadBytes(file_), original);
+    EXPECT_EQ(FileText(file_), original);
     EXPECT_EQ(Symbol("DLGEVENT"), "EXIT");
     EXPECT_TRUE(setup_.LogHas("Exit button was pressed."));
 }
 
 TEST_F(LineFileTest, MoreThan127CharactersAreRefusedAnd127Accepted) {
-    WriteBytes(file_, "echo\r\n");
+    WriteTextFile(file_, "echo\r\n");
     const std::string text128(128, 'a');
     const std::string text127(127, 'b');
     bool stillOpen = false;
@@ -280,11 +280,11 @@ TEST_F(LineFileTest, MoreThan127CharactersAreRefusedAnd127Accepted) {
               std::vector<std::string>{"The length of 'New contents' is 128 characters!  Since MS-DOS will ignore all "
                                        "characters beyond 127, you should eliminate characters or press the "
                                        "'Continue (no change)' button."});
-    EXPECT_EQ(ReadBytes(file_), "echo\r\n" + text127 + "\r\n");
+    EXPECT_EQ(FileText(file_), "echo\r\n" + text127 + "\r\n");
 }
 
 TEST_F(LineFileTest, OriginalBringsTheProposalBackAndUndoTakesTheEditBack) {
-    WriteBytes(file_, "echo\r\n");
+    WriteTextFile(file_, "echo\r\n");
     std::string afterOriginal, afterUndo;
     bool focusAfterUndo = false;
     int result = Update({[&](HWND dialog) {
@@ -306,17 +306,17 @@ TEST_F(LineFileTest, OriginalBringsTheProposalBackAndUndoTakesTheEditBack) {
 }
 
 TEST_F(LineFileTest, KeyboardEnterAcceptsAndEscapeLeaves) {
-    WriteBytes(file_, "echo\r\n");
+    WriteTextFile(file_, "echo\r\n");
     EXPECT_EQ(Update({[](HWND dialog) { PostKey(dialog, VK_ESCAPE, 0x1B); }, [](HWND) {}}), kFileChangeExit);
     EXPECT_EQ(Update({[](HWND dialog) { PostKey(dialog, VK_RETURN, '\r'); }, [](HWND) {}}), kFileChanged);
-    EXPECT_EQ(ReadBytes(file_), "echo\r\n" + std::string(kShare) + "\r\n");
+    EXPECT_EQ(FileText(file_), "echo\r\n" + std::string(kShare) + "\r\n");
 }
 
 TEST_F(LineFileTest, AReadOnlyFileIsChangedToo) {
-    WriteBytes(file_, "c:\\dos\\share.exe\r\n");
+    WriteTextFile(file_, "c:\\dos\\share.exe\r\n");
     SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(Update({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }}), kFileChanged);
-    EXPECT_EQ(ReadBytes(file_), std::string(kShare) + "\r\n");
+    EXPECT_EQ(FileText(file_), std::string(kShare) + "\r\n");
 }
 
 // --- the rewrite failing ------------------------------------------------------
@@ -328,13 +328,13 @@ BOOL FailingReplace(LPCSTR, LPCSTR) {
 
 TEST_F(LineFileTest, AFailedReplaceLeavesTheFileWholeAndCountsAsUnchanged) {
     const std::string original = "@echo off\r\nc:\\old\\share.exe\r\npath c:\\dos\r\n";
-    WriteBytes(file_, original);
+    WriteTextFile(file_, original);
     SetFileAttributesA(file_.c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileReplaceForTests(FailingReplace);
     int result = Update({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }});
     EXPECT_EQ(result, kFileUnchanged);
     EXPECT_FALSE(LastRewriteSucceeded());
-    EXPECT_EQ(ReadBytes(file_), original);
+    EXPECT_EQ(FileText(file_), original);
     EXPECT_EQ(GetFileAttributesA(file_.c_str()) & FILE_ATTRIBUTE_READONLY, static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(FilesIn(directory_), std::vector<std::string>{"AUTOEXEC.BAT"}) << "no temporary file, no backup";
     EXPECT_EQ(BoxAnswerer::Instance().Texts(), std::vector<std::string>{"Temporary file could not be renamed!"});
@@ -343,7 +343,7 @@ TEST_F(LineFileTest, AFailedReplaceLeavesTheFileWholeAndCountsAsUnchanged) {
 
 TEST_F(LineFileTest, ATemporaryFileThatCannotBeMadeLeavesTheFileWhole) {
     const std::string original = "c:\\old\\share.exe\r\n";
-    WriteBytes(file_, original);
+    WriteTextFile(file_, original);
     // The directory is gone by the time the user accepts: nothing can be
     // created beside the file.
     std::string missing = directory_ + "\\gone\\AUTOEXEC.BAT";
@@ -351,7 +351,7 @@ TEST_F(LineFileTest, ATemporaryFileThatCannotBeMadeLeavesTheFileWhole) {
     FSetSymbolValue("LINENUM", "1");
     EXPECT_FALSE(RewriteChangedFile(kShare));
     EXPECT_EQ(BoxAnswerer::Instance().Texts(), std::vector<std::string>{"Temporary file could not be opened!"});
-    EXPECT_EQ(ReadBytes(file_), original);
+    EXPECT_EQ(FileText(file_), original);
 }
 
 TEST_F(LineFileTest, APathLongerThanTheRewriteTakesIsRefusedBeforeAnything) {
@@ -359,13 +359,13 @@ TEST_F(LineFileTest, APathLongerThanTheRewriteTakesIsRefusedBeforeAnything) {
     while (deep.size() < 170) deep += "\\abcdefghij";
     harness::MakeDirectories(deep);
     std::string path = deep + "\\AUTOEXEC.BAT";
-    WriteBytes(path, "echo\r\n");
+    WriteTextFile(path, "echo\r\n");
     DialogScript script("File Change", {[](HWND dialog) { Press(dialog, IDC_CONTINUE); }});
     int result = 99;
     script.Run([&]() { result = UpdateFile("AUTOEXEC.BAT", path.c_str(), "AUTOEXEC.B~2", "share", "", kShare, "APPEND"); });
     EXPECT_EQ(result, kFileUnchanged);
     EXPECT_EQ(script.StepsRun(), 0u);
-    EXPECT_EQ(ReadBytes(path), "echo\r\n");
+    EXPECT_EQ(FileText(path), "echo\r\n");
     EXPECT_EQ(FilesIn(deep), std::vector<std::string>{"AUTOEXEC.BAT"});
     DeleteFileA(path.c_str());
     while (deep.size() > directory_.size()) {
@@ -375,7 +375,7 @@ TEST_F(LineFileTest, APathLongerThanTheRewriteTakesIsRefusedBeforeAnything) {
 }
 
 TEST_F(LineFileTest, AFileThatCannotBeOpenedIsLoggedAndLeftAlone) {
-    WriteBytes(file_, "c:\\dos\\share.exe\r\n");
+    WriteTextFile(file_, "c:\\dos\\share.exe\r\n");
     HANDLE locked = CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     size_t logStart = setup_.LogLines().size();
@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineFileTest, OnWindowsNTThePhaseDoesNothing) {
     ASSERT_TRUE(IsWindowsNT());
     const std::string original = "@echo off\r\n";
-    WriteBytes("C:\\AUTOEXEC.BAT", original);
+    WriteTextFile("C:\\AUTOEXEC.BAT", original);
     size_t logStart = setup_.LogLines().size();
     int asked = 0;
     static int* askedCount = nullptr;
@@ -489,7 +489,7 @@ TEST_F(LineFileTest, OnWindowsNTThePhaseDoesNothing) {
     EXPECT_FALSE(changed);
     EXPECT_EQ(script.StepsRun(), 0u);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(ReadBytes("C:\\AUTOEXEC.BAT"), original);
+    EXPECT_EQ(FileText("C:\\AUTOEXEC.BAT"), original);
     EXPECT_FALSE(harness::FileExists("C:\\autoexec.b~2"));
     EXPECT_TRUE(setup_.LogLinesFrom(logStart).empty()) << "nothing is logged";
     DeleteFileA("C:\\AUTOEXEC.BAT");

@@ -673,11 +673,3 @@ TEST(VersionResource, NamesTheSetupProgram) {
 }
 
 }  // namespace
-
-// The program's exports (resources/setup.def) carry their plain names.
-TEST(Exports, EntryPointsAreExportedUndecorated) {
-    HMODULE self = GetModuleHandleA(nullptr);
-    EXPECT_NE(GetProcAddress(self, "CallWinExec"), nullptr);
-    EXPECT_NE(GetProcAddress(self, "CallHelp"), nullptr);
-    EXPECT_NE(GetProcAddress(self, "LogShowError"), nullptr);
-}

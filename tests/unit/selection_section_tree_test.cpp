@@ -11,10 +11,8 @@
 #include "product/settings.h"
 #include "engine/answers.h"
 #include "engine/engine.h"
-#include "selection/ansi_chars.h"
 #include "selection/destinations.h"
 #include "selection/inf_line_parser.h"
-#include "selection/line_piece_reader.h"
 #include "selection/section_list.h"
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
@@ -446,94 +444,6 @@ TEST_F(SectionTreeTest, FindSectionFollowsThePathLevelByLevel) {
     EXPECT_EQ(Path(root), "");
 }
 
-TEST(AnsiChars, StepLikeCharNextA) {
-    const bool* lead = ansi::LeadByteTable();
-    for (int byte = 1; byte < 256; ++byte) {
-        for (char follower : {'\0', '\\', 'a', '\n'}) {
-            char text[3] = {static_cast<char>(byte), follower, '\0'};
-            EXPECT_EQ(ansi::Next(lead, text), CharNextA(text)) << byte << " " << int(follower);
-        }
-    }
-    EXPECT_EQ(ansi::Next(lead, ""), CharNextA(""));
-}
-
-TEST(AnsiChars, PlainTextsAreEqualByLstrcmpExactlyWhenByteEqual) {
-    // The shortcut's premise, checked against lstrcmpA itself: no printable
-    // ASCII character but '-' and '\'' is ignored or equal to another one.
-    for (int a = 0x20; a < 0x7F; ++a) {
-        char alone[] = {'x', static_cast<char>(a), 'y', '\0'};
-        EXPECT_NE(lstrcmpA(alone, "xy"), 0) << a;
-        for (int b = 0x20; b < 0x7F; ++b) {
-            char left[] = {'F', static_cast<char>(a), '\0'};
-            char right[] = {'F', static_cast<char>(b), '\0'};
-            EXPECT_EQ(ansi::SameByLstrcmp(left, right), lstrcmpA(left, right) == 0) << a << " " << b;
-        }
-    }
-    EXPECT_TRUE(ansi::SameByLstrcmp("Files", "Files"));
-    EXPECT_FALSE(ansi::SameByLstrcmp("files", "Files"));
-    EXPECT_FALSE(ansi::SameByLstrcmp("Files ", "Files"));
-    EXPECT_EQ(ansi::SameByLstrcmp("Fi-les", "Files"), lstrcmpA("Fi-les", "Files") == 0);
-    EXPECT_EQ(ansi::SameByLstrcmp("Fi\xadles", "Files"), lstrcmpA("Fi\xadles", "Files") == 0);
-}
-
-// --- reading the file as a text file ------------------------------------------------------
-
-// The pieces that the C library's text mode and fgets give for the file.
-std::vector<std::string> FgetsPieces(const std::string& path) {
-    std::vector<std::string> pieces;
-    FILE* file = fopen(path.c_str(), "rt");
-    if (file == nullptr) return pieces;
-    char line[256];
-    while (fgets(line, sizeof line, file) != nullptr) pieces.push_back(line);
-    fclose(file);
-    return pieces;
-}
-
-std::vector<std::string> ReaderPieces(const std::string& path) {
-    std::vector<std::string> pieces;
-    LinePieceReader reader(path.c_str());
-    char line[LinePieceReader::kPieceSize];
-    int length;
-    while (reader.Next(line, &length)) {
-        EXPECT_EQ(static_cast<size_t>(length), strlen(line));
-        pieces.push_back(line);
-    }
-    return pieces;
-}
-
-TEST(LinePieceReader, GivesThePiecesOfTextModeFgets) {
-    std::string path = harness::TempDirectory() + "pieces.txt";
-    std::string cut255(255, 'a');
-    std::vector<std::string> texts = {
-        "",
-        "one\r\ntwo\r\n",
-        "no line end",
-        "lone\rcarriage\r\rreturns\r\r\n\r",
-        "unix\nlines\n\n",
-        cut255 + "\r\nnext\r\n",
-        cut255 + "b\r\n",
-        std::string(254, 'c') + "\r\n" + std::string(600, 'd'),
-        "before\x1a after the end of file",
-        "[A]\r\n\x1a",
-    };
-    // Longer than the reader's block, with CR LF pairs across block ends.
-    std::string big;
-    unsigned seed = 7;
-    while (big.size() < 300000) {
-        seed = seed * 1103515245u + 12345u;
-        unsigned pick = (seed >> 16) % 40;
-        big += pick == 0 ? "\r\n" : pick == 1 ? "\r" : pick == 2 ? "\n" : std::string(1, static_cast<char>('a' + pick % 26));
-        if (pick == 3) big += std::string((seed >> 8) % 400, 'x');
-    }
-    texts.push_back(big);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        harness::WriteTextFile(path, texts[i]);
-        EXPECT_EQ(ReaderPieces(path), FgetsPieces(path)) << "text " << i;
-    }
-    EXPECT_FALSE(LinePieceReader((harness::TempDirectory() + "no such file.txt").c_str()).IsOpen());
-    EXPECT_FALSE(LinePieceReader(nullptr).IsOpen());
-}
-
 // --- selection states ------------------------------------------------------------------
 
 std::string Calls;
@@ -689,13 +599,6 @@ TEST_F(SectionTreeTest, InfThatCannotBeOpenedIsReportedAndLeavesNoTree) {
     EXPECT_STREQ(value, "");
     EXPECT_EQ(SpecialKeyState("BDE"), 0);
     EXPECT_EQ(SetSectionState(SectionTreeRoot(), nullptr, BST_CHECKED, true), 0);
-}
-
-TEST(SectionTreeExports, OperationsAreExportedUndecorated) {
-    HMODULE self = GetModuleHandleA(nullptr);
-    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(self, "MakeSectionList")),
-              reinterpret_cast<void*>(&MakeSectionList));
-    EXPECT_NE(GetProcAddress(self, "CalculateDiskSpace"), nullptr);
 }
 
 TEST_F(SectionTreeTest, InfOpenedByAnotherWriterCanBeRead) {

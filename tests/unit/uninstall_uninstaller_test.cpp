@@ -16,11 +16,11 @@
 #include "tests/unit/engine_data_test_support.h"
 #include "uninstall/uninstaller.h"
 
-using engdata_test::DirectoryExists;
-using engdata_test::FileExists;
+using harness::DirectoryExists;
+using harness::FileExists;
 using engdata_test::RecordEntries;
 using engdata_test::ScratchDirectory;
-using engdata_test::WriteFileText;
+using harness::WriteTextFile;
 
 namespace {
 
@@ -86,7 +86,7 @@ protected:
     // Boxes and dialogs of the test are answered by these entries.
     void Answer(const std::string& entries) {
         std::string path = dir_ / "answers.ini";
-        ASSERT_TRUE(WriteFileText(path, "[Answers]\r\n" + entries));
+        WriteTextFile(path, "[Answers]\r\n" + entries);
         answers::Open(path, "");
     }
     void Write(const char* section, const std::string& key, const std::string& value) {
@@ -98,7 +98,7 @@ protected:
     // A file that exists, below the scratch directory.
     std::string Made(const std::string& name, const std::string& content = "x") {
         std::string path = dir_ / name;
-        EXPECT_TRUE(WriteFileText(path, content)) << path;
+        WriteTextFile(path, content);
         return path;
     }
     static int DialogShowings() { return CountLines(answers::TraceLines(), "dialog|900|shown"); }
@@ -203,7 +203,7 @@ protected:
     void SetUp() override {
         UninstallerTest::SetUp();
         windowsFile_ = std::string(WindowsDirectory()) + "uninstaller test.ini";
-        ASSERT_TRUE(WriteFileText(windowsFile_, "[x]\r\n"));
+        WriteTextFile(windowsFile_, "[x]\r\n");
         engineDir_ = dir_ / "IDAPI";
         ASSERT_TRUE(CreateDirectoryA(engineDir_.c_str(), nullptr));
         engineFile_ = Made("IDAPI\\idapi32.dll");
@@ -297,10 +297,10 @@ TEST_F(UninstallerTest, GroupItemsAndFoldersStayInsideTheProgramsFolder) {
     ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((group + "\\Sub").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
-    ASSERT_TRUE(WriteFileText(group + "\\Designer.lnk", "link"));
-    ASSERT_TRUE(WriteFileText(group + "\\Sub\\Deep.lnk", "link"));
-    ASSERT_TRUE(WriteFileText(outside + "\\Other.lnk", "link"));
-    ASSERT_TRUE(WriteFileText(programs + "\\Top.lnk", "link"));
+    WriteTextFile(group + "\\Designer.lnk", "link");
+    WriteTextFile(group + "\\Sub\\Deep.lnk", "link");
+    WriteTextFile(outside + "\\Other.lnk", "link");
+    WriteTextFile(programs + "\\Top.lnk", "link");
     WriteList("Progman Items",
               {"Uninstaller Test,Designer,C:\\x.exe", "..\\Uninstaller Outside,Other", "Uninstaller Test,..\\..\\Top"});
     WriteList("Progman Groups", {"..", "Uninstaller Test", "..\\Uninstaller Outside", "."});
@@ -314,7 +314,7 @@ TEST_F(UninstallerTest, GroupItemsAndFoldersStayInsideTheProgramsFolder) {
     EXPECT_TRUE(FileExists(programs + "\\Top.lnk"));
     EXPECT_TRUE(DirectoryExists(programs));
     DeleteFileA((programs + "\\Top.lnk").c_str());
-    engdata_test::RemoveTree(outside);
+    harness::RemoveTree(outside);
 }
 
 TEST_F(UninstallerTest, ARecordInACreatedDirectoryGoesWithIt) {
@@ -457,9 +457,9 @@ TEST_P(DamagedRecord, DeletesNothingItDidNotInstall) {
     std::string ours = Made("ours.dll");
     std::string foreign = Made("foreign.dll");
     std::string cut = dir_ / std::string(260 - dir_.Path().size() - 1, 'L');  // a 300-character entry cut to 260
-    ASSERT_TRUE(WriteFileText(cut, "not ours"));
+    WriteTextFile(cut, "not ours");
     std::string windowsFile = std::string(WindowsDirectory()) + "damaged test.ini";
-    ASSERT_TRUE(WriteFileText(windowsFile, "x"));
+    WriteTextFile(windowsFile, "x");
     SetSharedCount(foreign, 1);
     SetSharedCount(cut, 1);
     std::string text = Expand(c.text, dir_.Path(), windows);

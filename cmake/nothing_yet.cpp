@@ -1,1 +1,0 @@
-// An empty translation unit for a component without sources.
