@@ -10,8 +10,9 @@
 #include <set>
 
 #include "engine/answers.h"
+#include "engine/detection_internal.h"
+#include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
 
 
 namespace answers {

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/engine_private.h"
+#include "engine/box_hook_internal.h"
+#include "engine/detection_internal.h"
 #include "engine/text.h"
 #include "engine/unattended.h"
 

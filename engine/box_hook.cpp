@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/box_hook_internal.h"
+#include "engine/dialog_answers_internal.h"
+#include "engine/recorder_internal.h"
 #include "engine/unattended.h"
+#include "engine/window_text_internal.h"
 
 using engine_internal::HasClass;
 

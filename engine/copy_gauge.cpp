@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/billboards_internal.h"
+#include "engine/copy_progress_internal.h"
+#include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/bounded_file_internal.h"
-#include "engine/engine_private.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
+#include "engine/text_out_internal.h"
 
 using engine_internal::CopyTextOut;
 

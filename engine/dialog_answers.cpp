@@ -3,7 +3,7 @@
 // thread, so each action (and any box it opens) is over before the next one
 // starts. The actions send the window messages a user's clicks and keys send,
 // so the dialogs' own procedures do the work.
-#include "engine/engine_private.h"
+#include "engine/dialog_answers_internal.h"
 
 #include <windows.h>
 
@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/box_hook_internal.h"
+#include "engine/recorder_internal.h"
 #include "engine/text.h"
 #include "engine/unattended.h"
+#include "engine/window_text_internal.h"
 
 namespace dialog_answers {
 

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/dialog_answers_internal.h"
+#include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 

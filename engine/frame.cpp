@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/billboards_internal.h"
+#include "engine/command_line_internal.h"
 #include "engine/engine.h"
+#include "engine/frame_window_internal.h"
+#include "engine/recorder_internal.h"
 #include "engine/unattended.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
+#include "engine/ini_section_writer_internal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // trace and the answer file know which template is on the screen.
 #include <windows.h>
 
-#include "engine/engine_private.h"
+#include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
 
 namespace {

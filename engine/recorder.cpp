@@ -1,13 +1,15 @@
 // The recorder (/RECORD=<file>): the boxes and dialog showings of an
 // interactive run written down as an answer file that replays it.
-#include "engine/engine_private.h"
+#include "engine/recorder_internal.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
 #include "engine/answers.h"
+#include "engine/box_hook_internal.h"
 #include "engine/unattended.h"
+#include "engine/window_text_internal.h"
 
 
 namespace recorder {

@@ -1,7 +1,7 @@
 // The Start menu's Programs folder, where program groups live, and the
 // names a group or an item may have there. The program groups make their
 // folders and shortcuts in it; the uninstall data removes them from it.
-#include "engine/engine_private.h"
+#include "engine/start_menu_folder_internal.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/billboards_internal.h"
 #include "engine/engine.h"
 #include "engui_dialogs.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/command_line_internal.h"
 #include "engine/engine.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
+#include "engine/engine_data_internal.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::DirectoryExists;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
 
 namespace engdata_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/dialog_answers_internal.h"
 #include "engine/engine.h"
 #include "engui_dialogs.h"
 

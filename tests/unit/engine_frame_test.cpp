@@ -9,7 +9,7 @@
 
 #include "engine/answers.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/frame_window_internal.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 
 #include "engine/answers.h"
 
-#include "engine/engine_private.h"
+#include "engine/command_line_internal.h"
+#include "engine/recorder_internal.h"
 #include "engine/unattended.h"
 
 namespace {

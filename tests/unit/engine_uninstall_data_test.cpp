@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/start_menu_folder_internal.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::DirectoryExists;
