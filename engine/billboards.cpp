@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/unattended/answers.h"
 
 namespace {
 

@@ -24,9 +24,6 @@ bool FileVersion(LPCSTR path, DWORDLONG* version);
 // "X:\..." or "\\server\share...": a path that names its drive or share.
 bool IsFullPath(LPCSTR path);
 
-// Reads the whole file; false when it cannot be opened or read.
-bool ReadWholeFile(LPCSTR path, std::string* contents);
-
 // Forgets the free space that LcbFreeDrive remembers for a moment; called
 // whenever the engine writes or removes files.
 void ForgetFreeSpace();

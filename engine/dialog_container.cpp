@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/answers.h"
-#include "engine/dialog_answers_internal.h"
 #include "engine/dialog_host_internal.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/dialog_answers_internal.h"
 
 namespace dialog_host {
 

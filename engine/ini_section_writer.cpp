@@ -9,6 +9,7 @@
 #include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/ini_section_writer_internal.h"
+#include "engine/whole_file_internal.h"
 
 namespace {
 

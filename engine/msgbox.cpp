@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/box_hook_internal.h"
 #include "engine/engine.h"
+#include "engine/unattended/box_hook_internal.h"
 
 namespace {
 

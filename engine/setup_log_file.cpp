@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/engine_data_internal.h"
-#include "engine/unattended.h"
+#include "engine/unattended/unattended.h"
 
 namespace {
 

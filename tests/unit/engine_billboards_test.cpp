@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/billboards_internal.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
 #include "engui_dialogs.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/engine.h"
 #include "engine/frame_window_internal.h"
+#include "engine/unattended/answers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
-#include "engine/answers.h"
-#include "engine/detection_internal.h"
-#include "engine/dialog_answers_internal.h"
-#include "engine/engine.h"
+#include "engine/copy_gauge_ids.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/dialog_answers_internal.h"
+#include "engine/whole_file_internal.h"
 
 
 namespace answers {

@@ -18,7 +18,9 @@
 
 namespace recorder {
 
-bool Open(const std::string& file);
+bool Open(const std::string& file);  // with the box hook (box_hook.cpp)
+// The file opened and written empty, without the hook (recorder.cpp).
+bool OpenFile(const std::string& file);
 bool Active();
 void Close();
 

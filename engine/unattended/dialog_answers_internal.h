@@ -38,6 +38,10 @@ bool RunAction(HWND dialog, const std::string& action, int templateId = 0);
 // empty actions dropped.
 std::vector<std::string> SplitActions(const std::string& actions);
 
+// The box hook tells whether a box that it saw is still open; runs wait
+// while one is.
+void NoteBoxesOpen(bool open);
+
 // Drops every pending run (answers closed).
 void ForgetRuns();
 

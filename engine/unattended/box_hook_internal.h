@@ -15,7 +15,5 @@ void RemoveBoxHook();
 // forgets them when the box is over.
 void ExpectBoxFlags(UINT flags);
 void ForgetBoxFlags();
-// A box that the hook saw is still open.
-bool BoxOpen();
 
 }  // namespace answers
