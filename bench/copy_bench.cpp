@@ -26,8 +26,9 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "engine/engine_private.h"
+#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
+#include "engine/engine_data_internal.h"
 #include "sysfiles/print_engine_join.h"
 #include "tests/harness/files.h"
 

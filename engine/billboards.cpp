@@ -1,15 +1,16 @@
 // The billboard list: the dialogs the copy shows one after another, each for
 // its share of the total duration.
-#include "engine/engine_private.h"
+#include "engine/billboards_internal.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
+#include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/unattended/answers.h"
 
 namespace {
 

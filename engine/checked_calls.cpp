@@ -4,7 +4,7 @@
 #include "engine/checked.h"
 
 #include "engine/error_handler.h"
-#include "engine/unattended.h"
+#include "engine/unattended/unattended.h"
 
 namespace {
 

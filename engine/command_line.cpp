@@ -18,7 +18,7 @@
 // and then hold blanks ("/INF=C:\My Setup\x.inf" or /INF="C:\My Setup\x.inf").
 // Words that are no switch of the engine are ignored; a switch given twice
 // takes its last value. The line may be of any length.
-#include "engine/engine_private.h"
+#include "engine/command_line_internal.h"
 
 #include <windows.h>
 

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
+#include "engine/billboards_internal.h"
+#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/dialog_answers_internal.h"
 
 namespace {
 

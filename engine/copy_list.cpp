@@ -7,11 +7,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/copy_progress_internal.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
+#include "engine/file_changes_internal.h"
 #include "engine/inf_internal.h"
 #include "engine/paths.h"
 #include "engine/text.h"
+#include "engine/uninstall_data_internal.h"
 
 using engine_internal::CopyOutcome;
 using engine_internal::InfFile;

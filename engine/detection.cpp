@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/bounded_file_internal.h"
-#include "engine/engine_private.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
+#include "engine/text_out_internal.h"
 
 using engine_internal::CopyTextOut;
 
@@ -355,26 +356,6 @@ bool engine_internal::IsFilePath(LPCSTR path) {
 bool engine_internal::IsDirectoryPath(LPCSTR path) {
     DWORD attributes = PathAttributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool engine_internal::ReadWholeFile(LPCSTR path, std::string* contents) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    contents->clear();
-    std::vector<char> chunk(65536);
-    bool ok = true;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        contents->append(chunk.data(), got);
-    }
-    CloseHandle(file);
-    return ok;
 }
 
 void engine_internal::ForgetFreeSpace() {

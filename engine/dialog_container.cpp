@@ -21,8 +21,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/engine_private.h"
-#include "engine/answers.h"
+#include "engine/dialog_host_internal.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/dialog_answers_internal.h"
 
 namespace dialog_host {
 

@@ -8,9 +8,10 @@
 
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/unattended/dialog_answers_internal.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "engine/copy_gauge_ids.h"
 #include "engine/limits.h"
 
 // ---------------------------------------------------------------------------
@@ -153,16 +154,6 @@ int GrcCopyFilesInCopyList(HINSTANCE instance);
 // target directory joined with the file name; compared without regard to
 // case).
 BOOL FCopyListHasTarget(LPCSTR path);
-
-// The gauge's template id, as the answer file and the trace name it, and its
-// controls (Cancel is IDCANCEL). The same ids stand in resources/resource.h.
-enum : int {
-    kCopyGaugeTemplate = 1000,
-    kCopyGaugeAction = 1001,
-    kCopyGaugeFile = 1002,
-    kCopyGaugeBar = 1003,
-    kCopyGaugePercent = 1004,
-};
 
 // The mode numbers of the file changes.
 enum : int {

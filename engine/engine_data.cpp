@@ -1,7 +1,8 @@
 // Clearing all of the engine's process-wide data at once, and the install
 // layer's end, which is that clearing.
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
 
 void ResetEngineData() {
     engine_internal::ResetSymbols();

@@ -4,7 +4,7 @@
 // record is written and what is shut down are the driver's hooks.
 #include "engine/error_handler.h"
 
-#include "engine/unattended.h"
+#include "engine/unattended/unattended.h"
 
 #include <cstdlib>
 
@@ -40,6 +40,7 @@ bool ErrorHandlerRunning() { return g_handlerEntered; }
 void ErrorHandler(int code) {
     if (g_handlerEntered) ExitSetup();
     g_handlerEntered = true;
+    unattended::NoteRunEnding();
     unattended::NoteOutcome(code == kErrorUserQuit ? unattended::Outcome::kCancelled : unattended::Outcome::kFailed);
     if (code != kErrorUserQuit) unattended::NoteFailedOperation("", GetLastError());
     if (g_hooks.report != nullptr) g_hooks.report(code);

@@ -2,10 +2,14 @@
 // handles, the about box, the wait cursor, and the shut-down.
 #include <windows.h>
 
-#include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/billboards_internal.h"
+#include "engine/command_line_internal.h"
 #include "engine/engine.h"
-#include "engine/unattended.h"
+#include "engine/error_handler.h"
+#include "engine/frame_window_internal.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/recorder_internal.h"
+#include "engine/unattended/unattended.h"
 
 namespace {
 
@@ -40,6 +44,10 @@ int InitializeFrame(LPCSTR commandLine) {
     run.answers = switches.answers;
     run.answerFile = switches.answerFile;
     unattended::SetSwitches(run);
+    unattended::EngineCalls calls;
+    calls.writeLog = [](const char* line) { FWriteToLogFile(line, 1); };
+    calls.endRun = [] { ErrorHandler(kErrorSystem); };
+    unattended::SetEngineCalls(calls);
     // Before the first window: a silent run never shows one.
     if (switches.silent) unattended::InstallSilentHook();
     if (switches.silent && !switches.answers) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
+#include "engine/frame_window_internal.h"
+#include "engine/window_text_internal.h"
 
 namespace frame {
 namespace {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
+#include "engine/ini_section_writer_internal.h"
+#include "engine/whole_file_internal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // trace and the answer file know which template is on the screen.
 #include <windows.h>
 
-#include "engine/engine_private.h"
 #include "engine/engine.h"
+#include "engine/unattended/dialog_answers_internal.h"
 
 namespace {
 

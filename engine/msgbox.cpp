@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/unattended/box_hook_internal.h"
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
+#include "engine/file_changes_internal.h"
 #include "engine/paths.h"
 #include "engine/start_menu_folder.h"
+#include "engine/uninstall_data_internal.h"
 
 namespace {
 

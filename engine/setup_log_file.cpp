@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/engine_private.h"
-#include "engine/unattended.h"
+#include "engine/engine_data_internal.h"
+#include "engine/unattended/unattended.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
 #include "engine/inf_internal.h"
+#include "engine/text_out_internal.h"
 
 using engine_internal::CopyTextOut;
 using engine_internal::FoldCase;

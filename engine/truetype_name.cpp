@@ -6,7 +6,7 @@
 
 #include "engine/bounded_file_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/text_out_internal.h"
 
 namespace {
 

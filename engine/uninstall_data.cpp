@@ -7,11 +7,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/detection_internal.h"
 #include "engine/engine.h"
+#include "engine/engine_data_internal.h"
+#include "engine/ini_section_writer_internal.h"
 #include "engine/paths.h"
 #include "engine/start_menu_folder.h"
 #include "engine/text.h"
+#include "engine/uninstall_data_internal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/text.h"
-#include "engine/unattended.h"
+#include "engine/unattended/unattended.h"
 
 namespace {
 

@@ -165,7 +165,7 @@
 #define IDD_BILLBOARD                     801   /* first billboard; 801 + n is billboard n */
 #define IDD_DELETE_SHARED_FILE            900   /* modal: the uninstaller's shared-file question */
 #define IDD_COPY_GAUGE                    1000  /* the engine's copy gauge, built by the engine in memory
-                                                   (engine.h kCopyGaugeTemplate) */
+                                                   (engine/copy_gauge_ids.h) */
 
 /* Bitmaps and icons */
 #define IDB_BILLBOARD                     801   /* 400 x 250 pixels, 16 colours */
@@ -237,7 +237,7 @@
 /* Billboard templates 801 + n */
 #define IDC_BILLBOARD_BITMAP              1     /* hidden: number of the bitmap to paint */
 
-/* Dialog 1000, the copy gauge (engine.h kCopyGauge...) */
+/* Dialog 1000, the copy gauge (engine/copy_gauge_ids.h) */
 #define IDC_GAUGE_ACTION                  1001  /* "Copying files to your workstation:" */
 #define IDC_GAUGE_FILE                    1002  /* the file being copied */
 #define IDC_GAUGE_BAR                     1003  /* progress bar, bytes */

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
+#include "engine/unattended/answers.h"
 #include "resources/resource.h"
 #include "selection/custom_options.h"
 #include "selection/option_list.h"

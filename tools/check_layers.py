@@ -15,6 +15,14 @@ A header named *_internal.h or *_private.h belongs to its folder: only that
 folder's files and the tests of that layer (tests/unit, tests/e2e) may
 include it; test fixtures use the public headers.
 
+Inside engine/ the same rule holds between its three parts, from the top:
+
+    the engine proper -> engine/unattended/ -> the ground (ENGINE_GROUND)
+
+The unattended machinery (answers, trace, recording, silent runs) lies
+below the engine proper and includes none of its headers: what it needs of
+it is lent to it at start-up. The ground is what both stand on.
+
 The tests are placed by the layer their names start with (engine_*_test.cpp
 tests the engine, selection_*_test.cpp the selection, and so on); a test may
 include headers of its layer and below. Every unit test names its layer; an
@@ -38,6 +46,20 @@ RANKS = {
     "driver": 5,
 }
 
+
+# The parts of engine/, from the bottom; a file of engine/ that is neither in
+# ENGINE_GROUND nor in engine/unattended/ belongs to the engine proper.
+ENGINE_PARTS = {"ground": 0, "unattended": 1, "proper": 2}
+ENGINE_PART_NAMES = {"ground": "the engine's ground", "unattended": "engine/unattended/", "proper": "the engine proper"}
+ENGINE_GROUND = {
+    "engine/copy_gauge_ids.h",
+    "engine/limits.h",
+    "engine/text.h",
+    "engine/text.cpp",
+    "engine/whole_file_internal.h",
+    "engine/whole_file.cpp",
+    "engine/window_text_internal.h",
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_EXTENSIONS = (".cpp", ".h", ".c")
@@ -78,6 +100,24 @@ def unnamed_unit_test(relative):
     return parts[:2] == ["tests", "unit"] and parts[-1].endswith("_test.cpp") and parts[-1].split("_")[0] not in RANKS
 
 
+def engine_part(path):
+    if path in ENGINE_GROUND:
+        return "ground"
+    if path.startswith("engine/unattended/"):
+        return "unattended"
+    return "proper"
+
+
+def check_engine_part(header, relative):
+    """None when an include inside engine/ runs down its parts, else why not."""
+    if not (relative.startswith("engine/") and header.startswith("engine/")):
+        return None
+    own, included = engine_part(relative), engine_part(header)
+    if ENGINE_PARTS[included] > ENGINE_PARTS[own]:
+        return "%s is above %s" % (ENGINE_PART_NAMES[included], ENGINE_PART_NAMES[own])
+    return None
+
+
 def check_include(layer, header, relative=""):
     """None when the include is allowed, else the reason it is not."""
     folder = header.split("/")[0]
@@ -92,7 +132,7 @@ def check_include(layer, header, relative=""):
         return "%s/ is above %s/" % (folder, layer)
     if RANKS[folder] == RANKS[layer] and folder != layer:
         return "%s/ stands beside %s/" % (folder, layer)
-    return None
+    return check_engine_part(header, relative)
 
 
 def main():

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/sequence.h"
-#include "engine/answers.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
 
 namespace {
 

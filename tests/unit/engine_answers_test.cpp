@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
 #include "tests/harness/files.h"
 
 namespace {

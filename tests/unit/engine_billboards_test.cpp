@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/billboards_internal.h"
+#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
 #include "engui_dialogs.h"
 #include "tests/harness/harness.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/checked.h"
+#include "engine/copy_progress_internal.h"
 #include "engine/dialog_wait.h"
-#include "engine/error_handler.h"
-#include "engine/engine_private.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "tests/unit/run_end_observer.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/command_line_internal.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
 
 namespace {
 

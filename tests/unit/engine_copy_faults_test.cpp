@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
-#include "engine/engine_private.h"
+#include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
+#include "engine/file_changes_internal.h"
+#include "engine/unattended/answers.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::EngineDataTest;

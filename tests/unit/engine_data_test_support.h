@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/engine_data_internal.h"
 #include "engine/registry.h"
 
 namespace engdata_test {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
-#include "engine/engine_private.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/dialog_answers_internal.h"
 #include "engui_dialogs.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
 #include "engui_dialogs.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "tests/harness/files.h"
 
-#include "engine/answers.h"
 #include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/frame_window_internal.h"
+#include "engine/unattended/answers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_private.h"
+#include "engine/ini_section_writer_internal.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using harness::FileText;

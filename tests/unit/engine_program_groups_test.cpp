@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/engine_private.h"
 #include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 

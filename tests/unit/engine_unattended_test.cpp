@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
+#include "engine/unattended/answers.h"
 
-#include "engine/engine_private.h"
-#include "engine/unattended.h"
+#include "engine/command_line_internal.h"
+#include "engine/unattended/recorder_internal.h"
+#include "engine/unattended/unattended.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "product/messages.h"
-#include "engine/answers.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
+#include "product/messages.h"
 #include "resources/resource.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/error_handler.h"
+#include "engine/unattended/answers.h"
 
 struct RunEnded {
     int exitCode;

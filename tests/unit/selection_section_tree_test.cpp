@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "product/settings.h"
-#include "engine/answers.h"
 #include "engine/engine.h"
+#include "engine/unattended/answers.h"
+#include "product/settings.h"
 #include "selection/destinations.h"
 #include "selection/inf_line_parser.h"
 #include "selection/section_list.h"

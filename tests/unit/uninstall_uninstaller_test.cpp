@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/unattended/answers.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "tests/unit/engine_data_test_support.h"

@@ -1,16 +1,11 @@
 // Unattended runs: the switches, the run's outcome and its exit code, the
 // result section of rvssetup.ini, and the hook that keeps a silent run's
 // windows hidden.
-#include "engine/unattended.h"
+#include "engine/unattended/unattended.h"
 
 #include <windows.h>
 
 #include <vector>
-
-#include "engine/answers.h"
-#include "engine/checked.h"
-#include "engine/error_handler.h"
-#include "engine/engine.h"
 
 namespace unattended {
 namespace {
@@ -26,6 +21,7 @@ struct RunNotes {
     bool restartNeeded = false;
     bool resultWritten = false;
     bool stopping = false;
+    bool ending = false;
     struct Value {
         std::string key;
         std::string value;
@@ -36,6 +32,7 @@ struct RunNotes {
 
 Switches g_switches;
 RunNotes g_notes;
+EngineCalls g_engine;
 
 const char kResultSection[] = "Unattended";
 
@@ -152,21 +149,34 @@ int FinishRun() {
     return RunExitCode();
 }
 
+void SetEngineCalls(const EngineCalls& calls) { g_engine = calls; }
+
+namespace {
+
+void WriteLog(const std::string& line) {
+    if (g_engine.writeLog) g_engine.writeLog(line.c_str());
+}
+
+}  // namespace
+
 void LogAnsweredByDefault(const std::string& what, const std::string& answer) {
     if (!g_switches.silent && !g_switches.answers) return;
-    std::string line = "  Answered by default (no answer in the file): " + what + " -> " + answer;
-    FWriteToLogFile(line.c_str(), 1);
+    WriteLog("  Answered by default (no answer in the file): " + what + " -> " + answer);
 }
 
 bool StopForUnanswered(const std::string& what) {
-    if (!g_switches.strict || g_notes.stopping || ErrorHandlerRunning()) return false;
+    if (!g_switches.strict || g_notes.stopping || g_notes.ending) return false;
     g_notes.stopping = true;
-    std::string line = "Error:  The answer file does not answer " + what + " (/STRICT).";
-    FWriteToLogFile(line.c_str(), 1);
+    WriteLog("Error:  The answer file does not answer " + what + " (/STRICT).");
     NoteFailedOperation(("answer file: no answer for " + what).c_str(), 0);
-    ErrorHandler(kErrorSystem);
     return true;
 }
+
+void EndRun() {
+    if (g_engine.endRun) g_engine.endRun();
+}
+
+void NoteRunEnding() { g_notes.ending = true; }
 
 // ---------------------------------------------------------------------------
 // Silent hook

@@ -1,13 +1,14 @@
 // The recorder (/RECORD=<file>): the boxes and dialog showings of an
 // interactive run written down as an answer file that replays it.
-#include "engine/engine_private.h"
+#include "engine/unattended/recorder_internal.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
-#include "engine/answers.h"
-#include "engine/unattended.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/unattended.h"
+#include "engine/window_text_internal.h"
 
 
 namespace recorder {
@@ -130,13 +131,12 @@ LRESULT CALLBACK ShowingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-bool Open(const std::string& file) {
+bool OpenFile(const std::string& file) {
     Close();
     g_file = file;
     g_active = true;
     unattended::MakeParentDirectories(file);
     WriteFile();
-    answers::InstallBoxHook();
     return true;
 }
 

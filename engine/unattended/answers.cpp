@@ -1,7 +1,7 @@
 // The answer file, the matching of boxes and dialogs to its entries, and the
 // run trace. The hook that applies the answers to boxes is box_hook.cpp; the
 // dialog actions run in dialog_answers.cpp.
-#include "engine/answers.h"
+#include "engine/unattended/answers.h"
 
 #include <windows.h>
 
@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/engine_private.h"
 #include "engine/text.h"
-#include "engine/unattended.h"
+#include "engine/unattended/answers_internal.h"
+#include "engine/unattended/unattended.h"
+#include "engine/whole_file_internal.h"
 
 namespace answers {
 namespace {
@@ -140,8 +141,7 @@ void OpenTraceFile(const std::string& traceFile) {
 
 }  // namespace
 
-void Open(const std::string& answerFile, const std::string& traceFile) {
-    Close();
+bool OpenFiles(const std::string& answerFile, const std::string& traceFile) {
     g_tracing = true;
     OpenTraceFile(traceFile);
     if (!answerFile.empty()) {
@@ -154,24 +154,21 @@ void Open(const std::string& answerFile, const std::string& traceFile) {
         }
     } else if (traceFile.empty()) {
         g_tracing = false;
-        return;
+        return false;
     }
-    InstallBoxHook();
+    return true;
 }
 
-void OpenUnattended(const std::string& traceFile) {
-    Close();
+void OpenWithoutFile(const std::string& traceFile) {
     g_active = true;
     g_tracing = true;
     OpenTraceFile(traceFile);
-    InstallBoxHook();
 }
 
 bool Active() { return g_active; }
 bool Tracing() { return g_tracing; }
 
-void Close() {
-    RemoveBoxHook();
+void CloseFiles() {
     if (g_traceFile) std::fclose(g_traceFile);
     g_traceFile = nullptr;
     g_active = false;

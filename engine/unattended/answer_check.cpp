@@ -9,9 +9,10 @@
 #include <map>
 #include <set>
 
-#include "engine/answers.h"
-#include "engine/engine.h"
-#include "engine/engine_private.h"
+#include "engine/copy_gauge_ids.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/dialog_answers_internal.h"
+#include "engine/whole_file_internal.h"
 
 
 namespace answers {

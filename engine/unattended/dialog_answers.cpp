@@ -3,7 +3,7 @@
 // thread, so each action (and any box it opens) is over before the next one
 // starts. The actions send the window messages a user's clicks and keys send,
 // so the dialogs' own procedures do the work.
-#include "engine/engine_private.h"
+#include "engine/unattended/dialog_answers_internal.h"
 
 #include <windows.h>
 
@@ -12,15 +12,19 @@
 #include <map>
 #include <vector>
 
-#include "engine/answers.h"
 #include "engine/text.h"
-#include "engine/unattended.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/recorder_internal.h"
+#include "engine/unattended/unattended.h"
+#include "engine/window_text_internal.h"
 
 namespace dialog_answers {
 
 const char kKnownDialogProperty[] = "EngineKnownDialog";
 
 namespace {
+
+bool g_boxesOpen = false;  // a box that the box hook saw is open
 
 const char kRunnerClass[] = "EngineAnswerRunner";
 const UINT kStepMessage = WM_APP + 0x21;
@@ -197,7 +201,7 @@ bool ClickDefault(HWND dialog, int templateId) {
 // A run waits while a box is open, while its dialog's window is disabled (a
 // modal window above it), or while a newer run is under way.
 bool Blocked(UINT serial, const Run& run) {
-    if (answers::BoxOpen()) return true;
+    if (g_boxesOpen) return true;
     HWND root = GetAncestor(run.dialog, GA_ROOT);
     if (root && !IsWindowEnabled(root)) return true;
     for (auto it = g_runs.upper_bound(serial); it != g_runs.end(); ++it) {
@@ -245,7 +249,7 @@ void Step(UINT serial) {
     // billboard) asks nothing: it goes on by itself.
     if (DefaultButtonOf(dialog)) {
         std::string what = "dialog " + std::to_string(templateId);
-        if (!hadEntry) unattended::StopForUnanswered(what);
+        if (!hadEntry && unattended::StopForUnanswered(what)) unattended::EndRun();
         unattended::LogAnsweredByDefault(what, "click " + std::to_string(DefaultButtonOf(dialog)));
     }
     ClickDefault(dialog, templateId);
@@ -371,6 +375,8 @@ void UnknownDialogDestroyed(HWND dialog) {
         }
     }
 }
+
+void NoteBoxesOpen(bool open) { g_boxesOpen = open; }
 
 void ForgetRuns() {
     g_runs.clear();

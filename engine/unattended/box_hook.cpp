@@ -16,9 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
-#include "engine/engine_private.h"
-#include "engine/unattended.h"
+#include "engine/unattended/answers.h"
+#include "engine/unattended/answers_internal.h"
+#include "engine/unattended/box_hook_internal.h"
+#include "engine/unattended/dialog_answers_internal.h"
+#include "engine/unattended/recorder_internal.h"
+#include "engine/unattended/unattended.h"
+#include "engine/window_text_internal.h"
 
 using engine_internal::HasClass;
 
@@ -182,7 +186,7 @@ void ReadAndAnswerBox(BoxRecord* record) {
     if (answer.status == answers::BoxAnswer::kUnanswered) {
         record->mark = "unanswered";
         std::string what = "box \"" + answers::EscapeText(record->text) + "\"";
-        unattended::StopForUnanswered(what);
+        if (unattended::StopForUnanswered(what)) unattended::EndRun();
         unattended::LogAnsweredByDefault(what, answers::ButtonWord(answer.id));
     }
     if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
@@ -209,6 +213,7 @@ LRESULT CALLBACK BoxSpyProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam
         for (size_t i = 0; i < g_openBoxes.size(); ++i) {
             if (g_openBoxes[i] == record) {
                 g_openBoxes.erase(g_openBoxes.begin() + i);
+                dialog_answers::NoteBoxesOpen(!g_openBoxes.empty());
                 break;
             }
         }
@@ -229,6 +234,7 @@ void OnBoxActivated(HWND box) {
         g_haveExpectedFlags = false;
     }
     g_openBoxes.push_back(record);
+    dialog_answers::NoteBoxesOpen(true);
     SetPropA(box, kBoxRecordProperty, record);
     record->oldProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxSpyProc)));
@@ -277,11 +283,26 @@ void ExpectBoxFlags(UINT flags) {
 
 void ForgetBoxFlags() { g_haveExpectedFlags = false; }
 
-bool BoxOpen() {
-    for (BoxRecord* record : g_openBoxes) {
-        if (IsWindow(record->box)) return true;
-    }
-    return false;
+void Open(const std::string& answerFile, const std::string& traceFile) {
+    Close();
+    if (OpenFiles(answerFile, traceFile)) InstallBoxHook();
+}
+
+void OpenUnattended(const std::string& traceFile) {
+    Close();
+    OpenWithoutFile(traceFile);
+    InstallBoxHook();
+}
+
+void Close() {
+    RemoveBoxHook();
+    CloseFiles();
 }
 
 }  // namespace answers
+
+bool recorder::Open(const std::string& file) {
+    OpenFile(file);
+    answers::InstallBoxHook();
+    return true;
+}

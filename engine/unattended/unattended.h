@@ -75,13 +75,28 @@ void WriteResultSection();
 // returned.
 int FinishRun();
 
+// What the engine proper lends the unattended code, which lies below it and
+// never calls it by name: the setup log's writer, and the end of a run as a
+// fatal error (the error handler; it does not return). InitializeFrame hands
+// them over; a null member does nothing.
+struct EngineCalls {
+    void (*writeLog)(const char* line) = nullptr;
+    void (*endRun)() = nullptr;
+};
+void SetEngineCalls(const EngineCalls& calls);
+
 // The line written to the setup log (and /LOG=) for a question answered by
 // its default (runs with /ANSWERS= or /SILENT).
 void LogAnsweredByDefault(const std::string& what, const std::string& answer);
-// A strict run met a question that its file does not answer: the run ends as
-// an error (ErrorHandler). The boxes the error report itself shows are then
-// answered by their defaults. False when the run is not strict or is ending.
+// A strict run met a question that its file does not answer: true when the
+// run is to stop here, the failure logged and noted; the caller then ends it
+// (EndRun). The boxes the error report itself shows are answered by their
+// defaults. False when the run is not strict or is ending already.
 bool StopForUnanswered(const std::string& what);
+// Ends the run through the engine's endRun; returns only when there is none.
+void EndRun();
+// The error handler runs: the run is ending, no question stops it again.
+void NoteRunEnding();
 
 // The silent hook: every top-level window of the setup thread is kept
 // hidden. Installed by InitializeFrame with /SILENT.

@@ -1,0 +1,30 @@
+// Command line (command_line.cpp)
+//
+// The engine's own command-line switches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct EngineSwitches {
+    bool admin = false;    // /ADMIN
+    bool usage = false;    // /?
+    bool answers = false;  // /ANSWERS=<file> given (the file may be empty)
+    std::string answerFile;
+    std::string traceFile;  // /TRACE=<file>
+    std::string infPath;    // /INF=<file>
+    bool silent = false;      // /SILENT
+    bool strict = false;      // /STRICT
+    bool exitCodes = false;   // /EXITCODES
+    std::string recordFile;   // /RECORD=<file>
+    std::string logFile;      // /LOG=<file>
+};
+
+// The words of a command line: runs of characters between blanks, where a
+// double-quoted part may hold blanks; the quotes themselves are dropped.
+std::vector<std::string> SplitCommandWords(const char* commandLine);
+
+EngineSwitches ParseEngineSwitches(const char* commandLine);
+
+// The text of the usage box.
+extern const char kEngineUsageText[];
