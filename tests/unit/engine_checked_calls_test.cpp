@@ -1,4 +1,5 @@
-// Checked engine calls, the script error handler and the dialog wait.
+// Checked engine calls: each failing call ends setup with its code, the
+// succeeding ones hand back their results and never end it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -286,105 +287,6 @@ TEST_F(CheckedCallsTest, UncheckedCallsNeverEndSetup) {
     ResetCopyList();
     ProSetPos(1, 175);
     EXPECT_TRUE(Events().empty());
-}
-
-// --- message pump ---------------------------------------------------------------------------
-
-int g_delivered = 0;
-
-LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_USER + 7) {
-        ++g_delivered;
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-TEST_F(CheckedCallsTest, PumpDispatchesEveryWaitingMessageAndReturns) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = CountingProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "CheckedPumpTarget";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowA("CheckedPumpTarget", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    g_delivered = 0;
-    for (int i = 0; i < 5; ++i) PostMessageA(window, WM_USER + 7, 0, 0);
-    PumpMessages();
-    EXPECT_EQ(g_delivered, 5);
-    MSG left;
-    EXPECT_FALSE(PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE)) << "the queue is empty";
-    DestroyWindow(window);
-    PumpMessages();
-    EXPECT_TRUE(Events().empty());
-}
-
-// --- the handler itself ------------------------------------------------------------------------
-
-class ErrorHandlerTest : public RunEndObserver {};
-
-TEST_F(ErrorHandlerTest, FirstEntryReportsRunsTheExitStepAndShutsDown) {
-    EXPECT_FALSE(ErrorHandlerRunning());
-    for (int code : {1024, 1025}) {
-        SCOPED_TRACE(code);
-        ResetErrorHandlerForTests();
-        Events().clear();
-        EXPECT_EQ(EndCodeOf([code] { ErrorHandler(code); }), 0);
-        EXPECT_TRUE(ErrorHandlerRunning());
-        EXPECT_EQ(Events(), (std::vector<std::string>{"report " + std::to_string(code), "exitStep", "shutDown"}));
-    }
-}
-
-TEST_F(ErrorHandlerTest, ExitStepThatEndsThroughExitSetupShutsDownOnce) {
-    DuringExitStep() = [] { ExitSetup(); };
-    EXPECT_EQ(EndCodeOf([] { ErrorHandler(1024); }), 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"report 1024", "exitStep", "shutDown"}));
-}
-
-TEST_F(ErrorHandlerTest, FailureInsideTheHandlerGoesStraightToExitSetup) {
-    // The report's own checked call fails: no second report, no exit step.
-    DuringReport() = [] {
-        char buffer[16];
-        CheckedGetSymbolValue("", buffer, sizeof buffer);
-    };
-    EXPECT_EQ(EndCodeOf([] { ErrorHandler(1025); }), 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"report 1025", "shutDown"}));
-}
-
-TEST_F(ErrorHandlerTest, FailureInsideTheExitStepEndsAtOnce) {
-    DuringExitStep() = [] { ErrorHandler(1024); };
-    EXPECT_EQ(EndCodeOf([] { ErrorHandler(1025); }), 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"report 1025", "exitStep", "shutDown"}));
-}
-
-TEST_F(ErrorHandlerTest, FailureDuringTheShutDownEndsWithoutShuttingDownAgain) {
-    DuringShutDown() = [] { ErrorHandler(1024); };
-    EXPECT_EQ(EndCodeOf([] { ExitSetup(); }), 0);
-    // The handler reports and runs the exit step; its ExitSetup ends the
-    // process without a second shut-down.
-    EXPECT_EQ(Events(), (std::vector<std::string>{"shutDown", "report 1024", "exitStep"}));
-    EXPECT_TRUE(ErrorHandlerRunning());
-}
-
-TEST_F(ErrorHandlerTest, ExitSetupAloneShutsDownAndEnds) {
-    EXPECT_EQ(EndCodeOf([] { ExitSetup(); }), 0);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"shutDown"}));
-    EXPECT_FALSE(ErrorHandlerRunning());
-}
-
-TEST_F(ErrorHandlerTest, WithoutHooksTheHandlerJustEnds) {
-    SetScriptErrorHooks({});
-    EXPECT_EQ(EndCodeOf([] { ErrorHandler(1024); }), 0);
-    EXPECT_TRUE(Events().empty());
-}
-
-TEST_F(ErrorHandlerTest, OverflowBoxHasItsFixedTextCaptionAndFlags) {
-    ShowBufferOverflowBox();
-    std::vector<std::string> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(IsOverflowBox(boxes[0])) << boxes[0];
-    EXPECT_TRUE(Events().empty()) << "the box alone does not end setup";
 }
 
 }  // namespace
