@@ -34,6 +34,39 @@ void BackUp(LPCSTR name, LPCSTR backup) {
     CopyFileA(from, to, FALSE);
 }
 
+// After the driver manager's setup: the ODBC Core count raised once for this
+// run. Windows' installer raises it itself; Wine's writes nothing, and then
+// setup does, so that the removal's release takes back a use that an install
+// really counted. A count of another form is left as it is.
+void CountDriverManagerUse(StoredCount before, DWORD countBefore) {
+    if (before == StoredCount::kNoCount) {
+        LogSetupMessage(MSG_USAGE_COUNT_LEFT, kCoreKey);
+        return;
+    }
+    DWORD count = 0;
+    StoredCount now = ReadStoredCount(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", &count);
+    if (now == StoredCount::kNoCount) {
+        LogSetupMessage(MSG_USAGE_COUNT_LEFT, kCoreKey);
+        return;
+    }
+    DWORD raised = before == StoredCount::kCount ? countBefore + 1 : 1;
+    if (now == StoredCount::kCount && count == raised) return;  // the installer counted it
+    if (now == StoredCount::kMissing) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kCoreKey);
+    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &raised, sizeof raised);
+}
+
+// True when the key holds no value and no subkey.
+bool KeyIsEmpty(HKEY root, LPCSTR path) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                   nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && subkeys == 0 && values == 0;
+}
+
 }  // namespace
 
 void RunODBCPhase() {
@@ -54,7 +87,10 @@ void BackUpODBCIniFiles() {
 extern "C" int WINAPI UpdateODBCIni() {
     char path[kLongPathBufferSize];
     WORD length = 0;
+    DWORD countBefore = 0;
+    StoredCount before = ReadStoredCount(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", &countBefore);
     OdbcInstallDriverManager(path, sizeof path, &length);
+    CountDriverManagerUse(before, countBefore);
     InstallODBCDrivers();
     AddSampleDataSource(NetworkDirectory());
     AddODBCDataSources();
@@ -129,6 +165,13 @@ void ReleaseODBCCore() {
         --count;
         SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &count, sizeof count);
     } else if (count == 1) {
-        DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
+        // The last counted use: the count goes, and the key with it only
+        // when nothing else is kept there (another product's values stay).
+        HKEY core;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCoreKey, 0, KEY_SET_VALUE, &core) == ERROR_SUCCESS) {
+            RegDeleteValueA(core, "UsageCount");
+            RegCloseKey(core);
+        }
+        if (KeyIsEmpty(HKEY_LOCAL_MACHINE, kCoreKey)) DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
     }
 }

@@ -2,19 +2,26 @@
 
 #include "engine/registry.h"
 
-bool ReadRegistryCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value) {
+StoredCount ReadStoredCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value) {
     HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return StoredCount::kMissing;
     DWORD type = 0;
     DWORD size = 0;
     LONG status = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(DWORD)) return false;
+    if (status == ERROR_FILE_NOT_FOUND) return StoredCount::kMissing;
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(DWORD)) return StoredCount::kNoCount;
 
     DWORD data = 0;
-    if (GetRegKeyValueEx(root, path, name, &type, &data, sizeof data) != 0 || type != REG_DWORD) return false;
+    if (GetRegKeyValueEx(root, path, name, &type, &data, sizeof data) != 0 || type != REG_DWORD) {
+        return StoredCount::kNoCount;
+    }
     *value = data;
-    return true;
+    return StoredCount::kCount;
+}
+
+bool ReadRegistryCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value) {
+    return ReadStoredCount(root, path, name, value) == StoredCount::kCount;
 }
 
 LONG ReadRegistryText(HKEY root, LPCSTR path, LPCSTR name, LPSTR out, DWORD limit) {
