@@ -18,6 +18,7 @@ namespace {
 const char kSampleDataSource[] = "Fennick sample data";
 const char kSampleDriver[] = "Microsoft Access Driver (*.mdb)";
 const char kCoreKey[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Core";
+const char kDriversKey[] = "Software\\ODBC\\ODBCINST.INI\\";
 const int kAvailableDriversSize = 2048;
 
 // The sample and the product's standard data sources, whatever the driver
@@ -65,6 +66,23 @@ bool KeyIsEmpty(HKEY root, LPCSTR path) {
                                    nullptr, nullptr, nullptr);
     RegCloseKey(key);
     return status == ERROR_SUCCESS && subkeys == 0 && values == 0;
+}
+
+// The data sources of the list's "ODBC Data Sources" section whose driver is
+// no longer registered after the releases: they would name a driver that is
+// gone. One whose driver someone still counts keeps working and stays.
+void RemoveOrphanedListDataSources(LPCSTR listPath) {
+    char names[kOdbcKeyListSize];
+    ReadOdbcKeyList(listPath, "ODBC Data Sources", names);
+    if (lstrcmpA(names, "*") == 0 && names[2] == 0) return;  // no such section
+    for (LPCSTR name = names; *name; name += lstrlenA(name) + 1) {
+        char driver[kOdbcDataSourceDriverSize];
+        GetPrivateProfileStringA("ODBC Data Sources", name, "*", driver, sizeof driver, listPath);
+        if (!*driver || lstrcmpA(driver, "*") == 0) continue;
+        char key[sizeof kDriversKey + kOdbcDataSourceDriverSize];
+        if (!FormatBounded(key, sizeof key, "%s%s", kDriversKey, driver)) continue;
+        if (!RegKeyExists(HKEY_LOCAL_MACHINE, key)) OdbcRemoveDSNFromIni(name);
+    }
 }
 
 }  // namespace
@@ -151,6 +169,7 @@ int RemoveODBCComponents(LPCSTR networkDirectory) {
             OdbcDescriptionFromKey(entry, description, sizeof description);
             ReleaseODBCDriver(description);
         }
+        RemoveOrphanedListDataSources(listPath);
     }
 
     HeapFree(GetProcessHeap(), 0, drivers);

@@ -42,7 +42,9 @@ void AddODBCDataSources();
 //   2. when <network directory>\rvodbc32.inf exists, ReleaseODBCDriver for
 //      each driver of its "ODBC Drivers" section, as SQLGetAvailableDrivers
 //      lists them (quotes dropped); where that call fails (a stub under
-//      Wine), the section's keys are read from the list directly;
+//      Wine), the section's keys are read from the list directly; then
+//      SQLRemoveDSNFromIni for each data source of its "ODBC Data Sources"
+//      section (value not "*") whose driver's key is gone;
 //   3. ReleaseODBCCore.
 // Returns 0 only when its 2048-byte work buffer cannot be allocated (nothing
 // after step 1 is done then), else 1.

@@ -200,6 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCountCase{"EightByteDword", REG_DWORD, std::string("\x01\0\0\0\0\0\0\0", 8)}),
     [](const ::testing::TestParamInfo<ForeignCountCase>& info) { return std::string(info.param.name); });
 
+// Driver-list keys written without quotes name the driver as they stand.
+TEST_F(OdbcTest, UnquotedDriverKeyIsInstalledAndReleasedAsWritten) {
+    WriteList("[ODBC Drivers]\r\nRavelin SQL Driver=\r\n"
+              "[Ravelin SQL Driver]\r\n\"Driver\"=1,rvsql32.dll\r\n\"Setup\"=1,rvsqls32.dll\r\n");
+    InstallODBCDrivers();
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, DriverKey(kSql), "UsageCount"), std::optional<DWORD>(1));
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverList, kSql), std::optional<std::string>("Installed"));
+
+    RemoveODBCComponents(network_.c_str());
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, DriverKey(kSql)));
+}
+
 // Driver-list entries that must not install the driver, each beside a good one.
 struct SkipCase {
     const char* name;
@@ -516,6 +528,26 @@ TEST_F(OdbcTest, RemovalTakesTheEightSourcesAndReleasesTheListsDriversAndTheCore
     EXPECT_NE(OdbcInst(std::string(kText) + " (32 bit)", "Setup"), "<none>");
     // Removal never writes the log.
     EXPECT_TRUE(LogLines().empty());
+}
+
+// The list's own data sources go when their driver goes, and only then:
+// one whose driver someone still counts keeps working.
+TEST_F(OdbcTest, DataSourcesOfTheListGoWithTheirDriver) {
+    WriteList(std::string(kSampleList) + "RVSQLX=Ravelin SQL Driver\r\nRVFOREIGN=Other Driver\r\n");
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, DriverKey("Other Driver"), "UsageCount", 1);
+    InstallODBCDrivers();
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, DriverKey(kSql), "UsageCount", 2);
+    AddODBCDataSources();
+    ASSERT_TRUE(DataSourceDriver("RVTEXT"));
+    ASSERT_TRUE(DataSourceDriver("RVSQLX"));
+    ASSERT_TRUE(DataSourceDriver("RVFOREIGN"));
+
+    EXPECT_EQ(RemoveODBCComponents(network_.c_str()), 1);
+
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, DriverKey(kText)));
+    EXPECT_FALSE(DataSourceDriver("RVTEXT")) << "its driver is gone";
+    EXPECT_EQ(DataSourceDriver("RVSQLX"), std::optional<std::string>(kSql)) << "its driver is still counted";
+    EXPECT_EQ(DataSourceDriver("RVFOREIGN"), std::optional<std::string>("Other Driver"));
 }
 
 TEST_F(OdbcTest, RemovalWithoutTheListStillRemovesSourcesAndReleasesTheCore) {
