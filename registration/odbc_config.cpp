@@ -56,18 +56,6 @@ void CountDriverManagerUse(StoredCount before, DWORD countBefore) {
     SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &raised, sizeof raised);
 }
 
-// True when the key holds no value and no subkey.
-bool KeyIsEmpty(HKEY root, LPCSTR path) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    DWORD subkeys = 0;
-    DWORD values = 0;
-    LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                                   nullptr, nullptr, nullptr);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && subkeys == 0 && values == 0;
-}
-
 // The data sources of the list's "ODBC Data Sources" section whose driver is
 // no longer registered after the releases: they would name a driver that is
 // gone. One whose driver someone still counts keeps working and stays.
@@ -191,6 +179,6 @@ void ReleaseODBCCore() {
             RegDeleteValueA(core, "UsageCount");
             RegCloseKey(core);
         }
-        if (KeyIsEmpty(HKEY_LOCAL_MACHINE, kCoreKey)) DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
+        if (RegistryKeyIsEmpty(HKEY_LOCAL_MACHINE, kCoreKey)) DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
     }
 }

@@ -24,6 +24,34 @@ bool ReadRegistryCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value) {
     return ReadStoredCount(root, path, name, value) == StoredCount::kCount;
 }
 
+bool PeekRegistryText(HKEY root, LPCSTR path, LPCSTR name, LPSTR out, DWORD size) {
+    if (size == 0) return false;
+    out[0] = 0;
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0;
+    DWORD length = size - 1;
+    LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(out), &length);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        out[0] = 0;
+        return false;
+    }
+    out[length < size ? length : size - 1] = 0;  // a text stored without its terminator
+    return true;
+}
+
+bool RegistryKeyIsEmpty(HKEY root, LPCSTR path) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                   nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && subkeys == 0 && values == 0;
+}
+
 LONG ReadRegistryText(HKEY root, LPCSTR path, LPCSTR name, LPSTR out, DWORD limit) {
     ZeroMemory(out, limit + 1);
     DWORD type = 0;

@@ -22,6 +22,15 @@ StoredCount ReadStoredCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value);
 // the data: a count of that kind is no count.
 bool ReadRegistryCount(HKEY root, LPCSTR path, LPCSTR name, DWORD* value);
 
+// True and out set (terminated) only when the value is a REG_SZ or
+// REG_EXPAND_SZ whose text fits size characters with its terminator; else
+// false, out empty. Never reports and never ends setup: for reading values
+// that another program may have written in any form.
+bool PeekRegistryText(HKEY root, LPCSTR path, LPCSTR name, LPSTR out, DWORD size);
+
+// True when the key exists and holds no value and no subkey.
+bool RegistryKeyIsEmpty(HKEY root, LPCSTR path);
+
 // Reads a REG_SZ (or REG_EXPAND_SZ) value of at most `limit` bytes through
 // GetRegKeyValueEx into out, which holds limit + 1 characters and is always
 // terminated. 0 read; kRegValueMissing or kRegKeyMissing as the layer gives
