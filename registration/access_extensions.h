@@ -8,8 +8,9 @@
 // (the key made when missing).
 void SetAccessExtensions();
 
-// Uninstall (through RemoveProductDocumentTypes): deletes HKCU\Software\Ravelin
-// Software\Access Extensions with everything below it, when it exists.
+// Uninstall (through RemoveProductDocumentTypes): HKCU\Software\Ravelin
+// Software\Access Extensions with everything below it, while its value
+// Extensions is "mdb"; with another value, or none, it stays.
 void RemoveAccessExtensions();
 
 // HKCU\Software\Ravelin Software\Ravelin Zozuver\DatabaseOptions, value

@@ -4,10 +4,12 @@
 #include "engine/registry.h"
 #include "engine/text.h"
 #include "registration/document_types.h"
+#include "registration/registry_values.h"
 
 namespace {
 
 const char kChartIni[] = "RVChart.INI";
+const char kChartServer[] = "rvchart.exe";
 const char kProgramId[] = "Ravelin.Chart";
 const char kClassId[] = "{3F28A9C4-5D17-11D0-A3B6-00A0C91E2F58}";
 const int kKeySize = 128;
@@ -48,10 +50,16 @@ void ConfigureChartServer(LPCSTR chartServerPath, LPCSTR networkDirectory) {
 }
 
 void RemoveChartServer() {
-    RemoveDocumentType("3df", kProgramId);
+    RemoveDocumentType("3df", kProgramId, kChartServer);
+    // The class goes only while our chart server still serves it.
     char key[kKeySize];
-    FormatBounded(key, sizeof key, "CLSID\\%s", kClassId);
-    if (RegKeyExists(HKEY_CLASSES_ROOT, key)) DeleteAllSubKeys(HKEY_CLASSES_ROOT, key);
+    char server[MAX_PATH * 2];
+    FormatBounded(key, sizeof key, "CLSID\\%s\\LocalServer32", kClassId);
+    if (PeekRegistryText(HKEY_CLASSES_ROOT, key, "", server, sizeof server) &&
+        CommandNamesProgram(server, kChartServer)) {
+        FormatBounded(key, sizeof key, "CLSID\\%s", kClassId);
+        DeleteAllSubKeys(HKEY_CLASSES_ROOT, key);
+    }
     char path[MAX_PATH];
     if (FormatBounded(path, sizeof path, "%s%s", WindowsDirectory(), kChartIni)) DeleteFileA(path);
 }

@@ -16,7 +16,8 @@
 void ConfigureChartServer(LPCSTR chartServerPath, LPCSTR networkDirectory);
 
 // Uninstall, when the install record marks PGEditor as installed:
-// RemoveDocumentType("3df", "Ravelin.Chart"), HKCR CLSID\{3F28A9C4-...} with
-// everything below it, and the file RVChart.INI of the Windows directory.
+// RemoveDocumentType("3df", "Ravelin.Chart", "rvchart.exe"), HKCR
+// CLSID\{3F28A9C4-...} with everything below it while its LocalServer32
+// names rvchart.exe, and the file RVChart.INI of the Windows directory.
 // Never writes the setup log.
 void RemoveChartServer();

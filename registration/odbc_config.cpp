@@ -18,6 +18,7 @@ namespace {
 const char kSampleDataSource[] = "Fennick sample data";
 const char kSampleDriver[] = "Microsoft Access Driver (*.mdb)";
 const char kCoreKey[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Core";
+const char kDriversKey[] = "Software\\ODBC\\ODBCINST.INI\\";
 const int kAvailableDriversSize = 2048;
 
 // The sample and the product's standard data sources, whatever the driver
@@ -32,6 +33,44 @@ void BackUp(LPCSTR name, LPCSTR backup) {
     if (!FormatBounded(to, sizeof to, "%s%s", WindowsDirectory(), backup)) return;
     if (GetFileAttributesA(from) == INVALID_FILE_ATTRIBUTES) return;
     CopyFileA(from, to, FALSE);
+}
+
+// After the driver manager's setup: the ODBC Core count raised once for this
+// run. Windows' installer raises it itself; Wine's writes nothing, and then
+// setup does, so that the removal's release takes back a use that an install
+// really counted. A count of another form is left as it is.
+void CountDriverManagerUse(StoredCount before, DWORD countBefore) {
+    if (before == StoredCount::kNoCount) {
+        LogSetupMessage(MSG_USAGE_COUNT_LEFT, kCoreKey);
+        return;
+    }
+    DWORD count = 0;
+    StoredCount now = ReadStoredCount(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", &count);
+    if (now == StoredCount::kNoCount) {
+        LogSetupMessage(MSG_USAGE_COUNT_LEFT, kCoreKey);
+        return;
+    }
+    DWORD raised = before == StoredCount::kCount ? countBefore + 1 : 1;
+    if (now == StoredCount::kCount && count == raised) return;  // the installer counted it
+    if (now == StoredCount::kMissing) CreateRegKeyEx(HKEY_LOCAL_MACHINE, kCoreKey);
+    SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &raised, sizeof raised);
+}
+
+// The data sources of the list's "ODBC Data Sources" section whose driver is
+// no longer registered after the releases: they would name a driver that is
+// gone. One whose driver someone still counts keeps working and stays.
+void RemoveOrphanedListDataSources(LPCSTR listPath) {
+    char names[kOdbcKeyListSize];
+    ReadOdbcKeyList(listPath, "ODBC Data Sources", names);
+    if (lstrcmpA(names, "*") == 0 && names[2] == 0) return;  // no such section
+    for (LPCSTR name = names; *name; name += lstrlenA(name) + 1) {
+        char driver[kOdbcDataSourceDriverSize];
+        GetPrivateProfileStringA("ODBC Data Sources", name, "*", driver, sizeof driver, listPath);
+        if (!*driver || lstrcmpA(driver, "*") == 0) continue;
+        char key[sizeof kDriversKey + kOdbcDataSourceDriverSize];
+        if (!FormatBounded(key, sizeof key, "%s%s", kDriversKey, driver)) continue;
+        if (!RegKeyExists(HKEY_LOCAL_MACHINE, key)) OdbcRemoveDSNFromIni(name);
+    }
 }
 
 }  // namespace
@@ -54,7 +93,10 @@ void BackUpODBCIniFiles() {
 extern "C" int WINAPI UpdateODBCIni() {
     char path[kLongPathBufferSize];
     WORD length = 0;
+    DWORD countBefore = 0;
+    StoredCount before = ReadStoredCount(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", &countBefore);
     OdbcInstallDriverManager(path, sizeof path, &length);
+    CountDriverManagerUse(before, countBefore);
     InstallODBCDrivers();
     AddSampleDataSource(NetworkDirectory());
     AddODBCDataSources();
@@ -115,6 +157,7 @@ int RemoveODBCComponents(LPCSTR networkDirectory) {
             OdbcDescriptionFromKey(entry, description, sizeof description);
             ReleaseODBCDriver(description);
         }
+        RemoveOrphanedListDataSources(listPath);
     }
 
     HeapFree(GetProcessHeap(), 0, drivers);
@@ -129,6 +172,13 @@ void ReleaseODBCCore() {
         --count;
         SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &count, sizeof count);
     } else if (count == 1) {
-        DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
+        // The last counted use: the count goes, and the key with it only
+        // when nothing else is kept there (another product's values stay).
+        HKEY core;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCoreKey, 0, KEY_SET_VALUE, &core) == ERROR_SUCCESS) {
+            RegDeleteValueA(core, "UsageCount");
+            RegCloseKey(core);
+        }
+        if (RegistryKeyIsEmpty(HKEY_LOCAL_MACHINE, kCoreKey)) DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kCoreKey);
     }
 }

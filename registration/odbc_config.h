@@ -16,8 +16,11 @@ void RunODBCPhase();
 // overwritten). Failures are ignored.
 void BackUpODBCIniFiles();
 
-// The ODBC configuration proper, in this order: SQLInstallDriverManager,
-// InstallODBCDrivers (odbc_drivers.h), AddSampleDataSource with the network
+// The ODBC configuration proper, in this order: SQLInstallDriverManager (the
+// ODBC Core UsageCount read before and after it, and raised by one by setup
+// when the installer did not raise it, as Wine's does not; a count that is
+// not a four-byte REG_DWORD is left as it is, with message 24580 in the
+// setup log), InstallODBCDrivers (odbc_drivers.h), AddSampleDataSource with the network
 // directory, AddODBCDataSources. Returns 1. Exported under this name.
 extern "C" int WINAPI UpdateODBCIni();
 
@@ -39,14 +42,16 @@ void AddODBCDataSources();
 //   2. when <network directory>\rvodbc32.inf exists, ReleaseODBCDriver for
 //      each driver of its "ODBC Drivers" section, as SQLGetAvailableDrivers
 //      lists them (quotes dropped); where that call fails (a stub under
-//      Wine), the section's keys are read from the list directly;
+//      Wine), the section's keys are read from the list directly; then
+//      SQLRemoveDSNFromIni for each data source of its "ODBC Data Sources"
+//      section (value not "*") whose driver's key is gone;
 //   3. ReleaseODBCCore.
 // Returns 0 only when its 2048-byte work buffer cannot be allocated (nothing
 // after step 1 is done then), else 1.
 int RemoveODBCComponents(LPCSTR networkDirectory);
 
 // Uninstall: the UsageCount of HKLM\Software\ODBC\ODBCINST.INI\ODBC Core: 2 or
-// more lowered by one; 1 deletes the key ODBC Core with everything below it;
-// 0, a missing or unreadable count (not a four-byte REG_DWORD) changes
-// nothing.
+// more lowered by one; 1 deletes the value, and the key ODBC Core when it
+// then holds no other value and no subkey; 0, a missing or unreadable count
+// (not a four-byte REG_DWORD) changes nothing.
 void ReleaseODBCCore();

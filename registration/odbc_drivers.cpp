@@ -1,5 +1,6 @@
 #include "registration/odbc_drivers.h"
 
+#include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
 #include "engine/engine.h"
@@ -7,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/text.h"
 #include "registration/registry_values.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -116,11 +118,15 @@ void InstallODBCDriver(LPCSTR listPath, LPCSTR description, LPCSTR driverDirecto
     if (!FormatBounded(section, sizeof section, "%s (32 bit)", description)) return;
 
     DWORD count = 0;
-    if (!RegKeyExists(HKEY_LOCAL_MACHINE, key)) {
-        CreateRegKeyEx(HKEY_LOCAL_MACHINE, key);
-    } else if (!ReadRegistryCount(HKEY_LOCAL_MACHINE, key, "UsageCount", &count)) {
-        count = 0;
+    StoredCount stored = ReadStoredCount(HKEY_LOCAL_MACHINE, key, "UsageCount", &count);
+    if (stored == StoredCount::kNoCount) {
+        // Another product keeps this driver and counts it its own way: its
+        // key stays as it is, and the removal will not release it either.
+        LogSetupMessage(MSG_USAGE_COUNT_LEFT, key);
+        return;
     }
+    if (!RegKeyExists(HKEY_LOCAL_MACHINE, key)) CreateRegKeyEx(HKEY_LOCAL_MACHINE, key);
+    if (stored != StoredCount::kCount) count = 0;
     ++count;
     SetRegKeyValueEx(HKEY_LOCAL_MACHINE, key, "UsageCount", REG_DWORD, &count, sizeof count);
 

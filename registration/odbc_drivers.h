@@ -44,9 +44,12 @@ void InstallODBCDrivers();
 //     first comma, leading blanks skipped, up to the next comma), when a path
 //     does not fit 260 characters, or when the setup library is not in the
 //     driver directory;
+//   - skipped too, nothing written, when the driver's UsageCount exists but
+//     is not a four-byte REG_DWORD: another product's count, left exactly as
+//     it is; message 24580 with the key goes to the setup log;
 //   - else HKLM\SOFTWARE\ODBC\ODBCINST.INI\<description>: UsageCount raised
-//     by one (a new key, or a count that is not a four-byte REG_DWORD, counts
-//     as 0), Setup and Driver set to the libraries' paths; the value
+//     by one (a new key, or a key without the value, counts as 0), Setup and
+//     Driver set to the libraries' paths; the value
 //     <description> = "Installed" under ODBCINST.INI\ODBC Drivers; in
 //     odbcinst.ini (Windows directory) the section "<description> (32 bit)"
 //     with Setup, Driver and 32Bit=1, and its entry "Installed" in section

@@ -34,10 +34,10 @@ void RegisterProductDocumentTypes(LPCSTR networkDirectory) {
 }
 
 void RemoveProductDocumentTypes() {
-    RemoveDocumentType("rpt", kReportType);
-    RemoveDocumentType("rpc", kReportType);
-    RemoveDocumentType("rpl", kReportType);
-    RemoveDocumentType("qry", kQueryType);
-    RemoveDocumentType("dc5", kDictionariesType);
+    RemoveDocumentType("rpt", kReportType, "rvw32.exe");
+    RemoveDocumentType("rpc", kReportType, "rvw32.exe");
+    RemoveDocumentType("rpl", kReportType, "rvw32.exe");
+    RemoveDocumentType("qry", kQueryType, "rvq32.exe");
+    RemoveDocumentType("dc5", kDictionariesType, "rvd32.exe");
     RemoveAccessExtensions();
 }

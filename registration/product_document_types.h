@@ -10,7 +10,8 @@
 // rvchart.exe is there, ConfigureChartServer (chart_server.h).
 void RegisterProductDocumentTypes(LPCSTR networkDirectory);
 
-// Uninstall, always: RemoveDocumentType for rpt, rpc, rpl (RavelinZozuver),
-// qry (RavelinQuery), dc5 (RavelinDictionaries), registered or not, then
+// Uninstall, always: RemoveDocumentType for rpt, rpc, rpl (RavelinZozuver,
+// rvw32.exe), qry (RavelinQuery, rvq32.exe), dc5 (RavelinDictionaries,
+// rvd32.exe), registered or not (what another program took over stays), then
 // RemoveAccessExtensions (access_extensions.h).
 void RemoveProductDocumentTypes();

@@ -151,6 +151,7 @@
 #define MSG_REGISTERING                   24576
 #define MSG_CANNOT_REGISTER               24577
 #define MSG_REGISTERED                    24578
+#define MSG_USAGE_COUNT_LEFT              24580 /* the registry key of the count */
 
 /* ------------------------------------------------------------------------
  * Dialog templates

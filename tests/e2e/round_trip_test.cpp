@@ -174,8 +174,7 @@ TEST_P(RoundTrip, LeavesOnlyWhatIsMeantToStay) {
     EXPECT_TRUE(missingFiles.empty()) << Joined(missingFiles) << "changes:\n" << Joined(fileChanges);
 
     // Registry: the Developer Studio tool entry and library path, the mail
-    // extension, DebugMode, the type library's help directories, and the
-    // data sources of the driver list, which the ODBC removal does not name.
+    // extension, DebugMode and the type library's help directories.
     std::vector<std::string> stayingKeys = {
         Tree("HKCU", "\\+", "Microsoft\\Developer\\Tools|MenuName#0 = sz:Report Designer"),
         Tree("HKCU", "~", "Microsoft\\Developer\\Tools|NumTools"),
@@ -316,4 +315,44 @@ TEST(RoundTripTwice, CountsReturnToWhereTheyStarted) {
         EXPECT_TRUE(FileExists(other)) << "run " << run;
         EXPECT_EQ(std::optional<DWORD>(1), ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other)) << "run " << run;
     }
+}
+
+// Another product counts the ODBC core once with values of its own, and
+// takes .qry over after our installation: our install and uninstall leave
+// its core key, count and values as they were, and .qry with it.
+TEST(RoundTripBesideAnotherProduct, KeepsItsOdbcCoreAndItsQueryType) {
+    const char core[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Core";
+    SampleServer server = SampleServer::LayOut();
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, core, "UsageCount", 1);
+    WriteRegistryString(HKEY_LOCAL_MACHINE, core, "Setup", "C:\\Other\\odbccore.dll");
+    WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(core) + "\\Other", "Version", "3.0");
+    RegistrySnapshot coreBefore = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, core);
+
+    RunResult install = server.Setup().WindowsVersion("win95").Answers(InstallEverything()).Run();
+    ASSERT_ENDED_NORMALLY(install);
+    ASSERT_EQ(std::optional<std::string>("RavelinQuery"), ReadRegistryString(HKEY_CLASSES_ROOT, ".qry", ""))
+        << install.Describe();
+    EXPECT_EQ(std::optional<DWORD>(2), ReadRegistryDword(HKEY_LOCAL_MACHINE, core, "UsageCount"));
+
+    // The other program takes .qry over.
+    WriteRegistryString(HKEY_CLASSES_ROOT, ".qry", "", "OtherQuery");
+    WriteRegistryString(HKEY_CLASSES_ROOT, "OtherQuery\\shell\\open\\command", "", "C:\\Other\\query.exe %1");
+    WriteProfileStringA("Extensions", "qry", "C:\\Other\\query.exe ^.qry");
+    RegistrySnapshot queryBefore = RegistrySnapshot::Take(HKEY_CLASSES_ROOT, ".qry");
+
+    WindowAnswerer answers = UninstallThroughTheEntry("win95", 9472, 1);
+
+    EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, core)) << Joined(answers.Seen());
+    std::vector<std::string> coreChanges = coreBefore.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, core));
+    EXPECT_TRUE(coreChanges.empty()) << Joined(coreChanges);
+    std::vector<std::string> queryChanges = queryBefore.ChangesTo(RegistrySnapshot::Take(HKEY_CLASSES_ROOT, ".qry"));
+    EXPECT_TRUE(queryChanges.empty()) << Joined(queryChanges);
+    EXPECT_EQ(std::optional<std::string>("OtherQuery"), ReadRegistryString(HKEY_CLASSES_ROOT, ".qry", ""));
+    EXPECT_TRUE(RegistryKeyExists(HKEY_CLASSES_ROOT, "OtherQuery"));
+    char entry[64];
+    GetProfileStringA("Extensions", "qry", "", entry, sizeof entry);
+    EXPECT_STREQ("C:\\Other\\query.exe ^.qry", entry);
+    // Ours of the same set is gone.
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, "RavelinQuery"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, ".rpt"));
 }

@@ -184,7 +184,9 @@ TEST_P(Removal, AllFiveTypesAndTheirWinIniEntriesGoRegisteredOrNot) {
     bool registered = GetParam();
     if (registered) RegisterProductDocumentTypes(network_.c_str());
     for (const TypeRow& row : kProductTypes) {
-        WriteProfileStringA("Extensions", row.extension, "C:\\old\\rvw32.exe ^.rpt");
+        // An older installation's entry names the type's program elsewhere.
+        WriteProfileStringA("Extensions", row.extension,
+                            (std::string("C:\\old\\") + row.program + " ^." + row.extension).c_str());
     }
     WriteProfileStringA("Extensions", "txt", "notepad.exe ^.txt");
     SetAccessExtensions();
@@ -210,6 +212,102 @@ TEST_P(Removal, AllFiveTypesAndTheirWinIniEntriesGoRegisteredOrNot) {
 INSTANTIATE_TEST_SUITE_P(Cases, Removal, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
     return std::string(info.param ? "AfterRegistration" : "NeverRegistered");
 });
+
+// What another program took over after the installation stays; the rest of
+// the type goes.
+struct TakeOverCase {
+    const char* name;
+    const char* key;    // HKCR key whose default value the other program set ("" for none)
+    const char* value;
+    const char* winIni;  // the WIN.INI [Extensions] qry entry
+    bool extensionStays;
+    bool typeStays;
+};
+
+class TakenOver : public DocumentTypesTest, public ::testing::WithParamInterface<TakeOverCase> {};
+
+TEST_P(TakenOver, StaysWithTheOtherProgram) {
+    const TakeOverCase& row = GetParam();
+    RegisterProductDocumentTypes(network_.c_str());
+    WriteProfileStringA("Extensions", "qry", row.winIni);
+    if (*row.key) WriteRegistryString(HKEY_CLASSES_ROOT, row.key, "", row.value);
+    RegistrySnapshot extension = RegistrySnapshot::Take(HKEY_CLASSES_ROOT, ".qry");
+
+    RemoveProductDocumentTypes();
+
+    EXPECT_EQ(RegistryKeyExists(HKEY_CLASSES_ROOT, ".qry"), row.extensionStays);
+    if (row.extensionStays) {
+        EXPECT_TRUE(extension.ChangesTo(RegistrySnapshot::Take(HKEY_CLASSES_ROOT, ".qry")).empty());
+    }
+    EXPECT_EQ(RegistryKeyExists(HKEY_CLASSES_ROOT, "RavelinQuery"), row.typeStays);
+    bool winIniIsOurs = Lower(row.winIni).find("rvq32.exe") != std::string::npos;
+    EXPECT_EQ(WinIni("qry"), winIniIsOurs ? std::string("<none>") : std::string(row.winIni));
+    for (const TypeRow& other : kProductTypes) {
+        if (std::string(other.extension) == "qry") continue;
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, std::string(".") + other.extension)) << other.extension;
+        EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, other.typeName)) << other.typeName;
+    }
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, "OtherQuery");
+    WriteProfileStringA("Extensions", "qry", nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakenOver,
+    ::testing::Values(
+        TakeOverCase{"NothingTakenOver", "", "", "C:\\RegNet\\rvq32.exe ^.qry", false, false},
+        TakeOverCase{"ExtensionNamesAnotherType", ".qry", "OtherQuery", "C:\\RegNet\\RVQ32.EXE ^.qry", true, false},
+        TakeOverCase{"TypeOpensAnotherProgram", "RavelinQuery\\shell\\open\\command",
+                     "C:\\Program Files\\Other\\query.exe %1", "C:\\RegNet\\rvq32.exe ^.qry", true, true},
+        TakeOverCase{"WinIniNamesAnotherProgram", "", "", "C:\\Other\\query.exe ^.qry", false, false}),
+    [](const ::testing::TestParamInfo<TakeOverCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandNamesProgram, FindsTheProgramQuotedOrNot) {
+    EXPECT_TRUE(CommandNamesProgram("\"C:\\Program Files\\R\\rvq32.exe\" \"%1\"", "rvq32.exe"));
+    EXPECT_TRUE(CommandNamesProgram("C:\\Program Files\\R\\RVQ32.EXE %1", "rvq32.exe"));
+    EXPECT_TRUE(CommandNamesProgram("N:\\RV\\rvq32.exe,0", "rvq32.exe"));
+    EXPECT_TRUE(CommandNamesProgram("rvq32.exe ^.qry", "rvq32.exe"));
+    EXPECT_FALSE(CommandNamesProgram("C:\\Other\\xrvq32.exe %1", "rvq32.exe"));
+    EXPECT_FALSE(CommandNamesProgram("C:\\rvq32.exe.bak\\other.exe %1", "rvq32.exe"));
+    EXPECT_FALSE(CommandNamesProgram("", "rvq32.exe"));
+}
+
+TEST_F(DocumentTypesTest, ChartClassServedByAnotherProgramStays) {
+    RegisterProductDocumentTypes(network_.c_str());
+    std::string server = std::string(kChartClass) + "\\LocalServer32";
+    WriteRegistryString(HKEY_CLASSES_ROOT, server, "", "\"C:\\Other\\charts.exe\"");
+    RemoveChartServer();
+    EXPECT_EQ(Default(server), std::optional<std::string>("\"C:\\Other\\charts.exe\""));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, ".3df"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, "Ravelin.Chart"));
+}
+
+struct AccessCase {
+    const char* name;
+    const char* extensions;
+    bool otherValue;
+    bool keyStays;
+    bool valueStays;
+};
+
+class AccessRemoval : public DocumentTypesTest, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(AccessRemoval, GoesOnlyWhileItListsOurExtensions) {
+    const AccessCase& row = GetParam();
+    WriteRegistryString(HKEY_CURRENT_USER, kAccessKey, "Extensions", row.extensions);
+    if (row.otherValue) WriteRegistryString(HKEY_CURRENT_USER, kAccessKey, "Other", "x");
+    RemoveAccessExtensions();
+    EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER, kAccessKey), row.keyStays);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kAccessKey, "Extensions").has_value(), row.valueStays);
+    if (row.otherValue) {
+        EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kAccessKey, "Other"), std::optional<std::string>("x"));
+    }
+    DeleteRegistryTree(HKEY_CURRENT_USER, kAccessKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccessRemoval,
+                         ::testing::Values(AccessCase{"Ours", "mdb", false, false, false},
+                                           AccessCase{"AnotherList", "mdb;xls", true, true, true}),
+                         [](const ::testing::TestParamInfo<AccessCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentTypesTest, ChartServerRemovalTakesTypeClassAndIni) {
     RegisterProductDocumentTypes(network_.c_str());

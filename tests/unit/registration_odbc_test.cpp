@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ std::optional<std::string> DataSourceDriver(const std::string& name) {
     return std::nullopt;
 }
 
+void WriteRawValue(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& data) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                             static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void CreateKey(HKEY root, const std::string& path) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyA(root, path.c_str(), &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 class OdbcTest : public RegistrationTest {
 protected:
     void SetUp() override {
@@ -88,8 +105,8 @@ protected:
 struct InstallCase {
     const char* name;
     int networkInstall;
-    // The text driver's key before the run: none, a count, or a bad value.
-    enum Before { kNoKey, kCountTwo, kTextCount, kLongText, kKeyWithoutCount } before;
+    // The text driver's key before the run: none, a count, or no count.
+    enum Before { kNoKey, kCountTwo, kKeyWithoutCount } before;
     DWORD expectedCount;
 };
 
@@ -102,10 +119,6 @@ TEST_P(DriverInstall, CountsPathsAndOdbcinstIni) {
     switch (row.before) {
     case InstallCase::kNoKey: break;
     case InstallCase::kCountTwo: WriteRegistryDword(HKEY_LOCAL_MACHINE, key, "UsageCount", 2); break;
-    case InstallCase::kTextCount: WriteRegistryString(HKEY_LOCAL_MACHINE, key, "UsageCount", "7"); break;
-    case InstallCase::kLongText:
-        WriteRegistryString(HKEY_LOCAL_MACHINE, key, "UsageCount", std::string(300, '9'));
-        break;
     case InstallCase::kKeyWithoutCount: WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Other", "x"); break;
     }
 
@@ -144,10 +157,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InstallCase{"NewKeyStartsAtOne", 0, InstallCase::kNoKey, 1},
                       InstallCase{"CountTwoBecomesThree", 0, InstallCase::kCountTwo, 3},
                       InstallCase{"NetworkInstallTakesTheNetworkDirectory", 1, InstallCase::kCountTwo, 3},
-                      InstallCase{"KeyWithoutCountStartsAtOne", 0, InstallCase::kKeyWithoutCount, 1},
-                      InstallCase{"TextCountIsNoCount", 0, InstallCase::kTextCount, 1},
-                      InstallCase{"ThreeHundredCharacterCountIsNoCount", 0, InstallCase::kLongText, 1}),
+                      InstallCase{"KeyWithoutCountStartsAtOne", 0, InstallCase::kKeyWithoutCount, 1}),
     [](const ::testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
+
+// A usage count stored in a form that is no count: another product's,
+// which an install must neither reinterpret nor take over.
+struct ForeignCountCase {
+    const char* name;
+    DWORD type;
+    std::string data;
+};
+
+class ForeignDriverCount : public OdbcTest, public ::testing::WithParamInterface<ForeignCountCase> {};
+
+TEST_P(ForeignDriverCount, IsLeftAsItIsAndTheDriverIsNotTakenOver) {
+    const ForeignCountCase& row = GetParam();
+    std::string key = DriverKey(kText);
+    WriteRegistryString(HKEY_LOCAL_MACHINE, key, "Driver", "C:\\Other\\other.dll");
+    WriteRawValue(HKEY_LOCAL_MACHINE, key, "UsageCount", row.type, row.data);
+    RegistrySnapshot before = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, key);
+
+    EXPECT_EQ(-1, EndCodeOf([] { InstallODBCDrivers(); })) << "the run ended";
+
+    EXPECT_TRUE(before.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, key)).empty());
+    EXPECT_FALSE(ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverList, kText));
+    EXPECT_EQ(OdbcInst(std::string(kText) + " (32 bit)", "Setup"), "<none>");
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, DriverKey(kSql), "UsageCount"), std::optional<DWORD>(1));
+    std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(kText) != std::string::npos; }))
+        << "the log names the driver whose count was left";
+
+    ReleaseODBCDriver(kText);
+    EXPECT_TRUE(before.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, key)).empty()) << "nor released";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignDriverCount,
+    ::testing::Values(ForeignCountCase{"Text", REG_SZ, std::string("7", 2)},
+                      ForeignCountCase{"ThreeHundredCharacters", REG_SZ, std::string(300, '9') + '\0'},
+                      ForeignCountCase{"FourBinaryBytes", REG_BINARY, std::string("\x01\0\0\0", 4)},
+                      ForeignCountCase{"EightByteDword", REG_DWORD, std::string("\x01\0\0\0\0\0\0\0", 8)}),
+    [](const ::testing::TestParamInfo<ForeignCountCase>& info) { return std::string(info.param.name); });
+
+// Driver-list keys written without quotes name the driver as they stand.
+TEST_F(OdbcTest, UnquotedDriverKeyIsInstalledAndReleasedAsWritten) {
+    WriteList("[ODBC Drivers]\r\nRavelin SQL Driver=\r\n"
+              "[Ravelin SQL Driver]\r\n\"Driver\"=1,rvsql32.dll\r\n\"Setup\"=1,rvsqls32.dll\r\n");
+    InstallODBCDrivers();
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, DriverKey(kSql), "UsageCount"), std::optional<DWORD>(1));
+    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, kDriverList, kSql), std::optional<std::string>("Installed"));
+
+    RemoveODBCComponents(network_.c_str());
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, DriverKey(kSql)));
+}
 
 // Driver-list entries that must not install the driver, each beside a good one.
 struct SkipCase {
@@ -355,6 +418,8 @@ TEST_F(OdbcTest, ReleaseOfAMissingOrEmptyDescriptionTouchesNothing) {
 struct CoreCase {
     const char* name;
     std::optional<DWORD> before;
+    // What else the key holds: nothing, another product's value, or a subkey.
+    enum Holds { kNothingElse, kOtherValue, kOtherSubkey } holds;
     bool keyStays;
     std::optional<DWORD> after;
 };
@@ -363,22 +428,82 @@ class CoreRelease : public OdbcTest, public ::testing::WithParamInterface<CoreCa
 
 TEST_P(CoreRelease, CountDecidesWhatStays) {
     const CoreCase& row = GetParam();
-    WriteRegistryString(HKEY_LOCAL_MACHINE, kCore, "Other", "x");
+    CreateKey(HKEY_LOCAL_MACHINE, kCore);
+    if (row.holds == CoreCase::kOtherValue) WriteRegistryString(HKEY_LOCAL_MACHINE, kCore, "Other", "x");
+    if (row.holds == CoreCase::kOtherSubkey) {
+        WriteRegistryString(HKEY_LOCAL_MACHINE, std::string(kCore) + "\\Other", "Deep", "y");
+    }
     if (row.before) WriteRegistryDword(HKEY_LOCAL_MACHINE, kCore, "UsageCount", *row.before);
     ReleaseODBCCore();
     EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, kCore), row.keyStays);
-    if (row.keyStays) {
-        EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kCore, "UsageCount"), row.after);
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kCore, "UsageCount"), row.after);
+    if (row.holds == CoreCase::kOtherValue) {
+        EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, kCore, "Other"), std::optional<std::string>("x"));
+    }
+    if (row.holds == CoreCase::kOtherSubkey) {
+        EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, std::string(kCore) + "\\Other", "Deep"),
+                  std::optional<std::string>("y"));
     }
     EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kDrivers));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CoreRelease,
-                         ::testing::Values(CoreCase{"ThreeBecomesTwo", 3, true, 2},
-                                           CoreCase{"OneRemovesTheKey", 1, false, std::nullopt},
-                                           CoreCase{"ZeroStays", 0, true, 0},
-                                           CoreCase{"MissingCountStays", std::nullopt, true, std::nullopt}),
-                         [](const ::testing::TestParamInfo<CoreCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoreRelease,
+    ::testing::Values(CoreCase{"ThreeBecomesTwo", 3, CoreCase::kOtherValue, true, 2},
+                      CoreCase{"OneRemovesTheKey", 1, CoreCase::kNothingElse, false, std::nullopt},
+                      CoreCase{"OneKeepsAnotherProductsValue", 1, CoreCase::kOtherValue, true, std::nullopt},
+                      CoreCase{"OneKeepsAnotherProductsSubkey", 1, CoreCase::kOtherSubkey, true, std::nullopt},
+                      CoreCase{"ZeroStays", 0, CoreCase::kOtherValue, true, 0},
+                      CoreCase{"MissingCountStays", std::nullopt, CoreCase::kOtherValue, true, std::nullopt}),
+    [](const ::testing::TestParamInfo<CoreCase>& info) { return std::string(info.param.name); });
+
+// Wine's driver manager setup counts nothing under ODBC Core: the install
+// counts it itself, once, so that the removal takes back only its own use.
+struct CoreInstallCase {
+    const char* name;
+    std::optional<DWORD> before;  // none: no ODBC Core key at all
+    std::optional<DWORD> installed;
+};
+
+class CoreInstall : public OdbcTest, public ::testing::WithParamInterface<CoreInstallCase> {};
+
+TEST_P(CoreInstall, IsCountedOnceAndTheRemovalRestoresIt) {
+    const CoreInstallCase& row = GetParam();
+    if (row.before) {
+        WriteRegistryDword(HKEY_LOCAL_MACHINE, kCore, "UsageCount", *row.before);
+        WriteRegistryString(HKEY_LOCAL_MACHINE, kCore, "Setup", "C:\\Other\\core.dll");
+    }
+    RegistrySnapshot before = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kCore);
+
+    UpdateODBCIni();
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kCore, "UsageCount"), row.installed);
+
+    RemoveODBCComponents(network_.c_str());
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, kCore), row.before.has_value());
+    EXPECT_TRUE(before.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kCore)).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoreInstall,
+                         ::testing::Values(CoreInstallCase{"NoCoreYet", std::nullopt, 1},
+                                           CoreInstallCase{"AnotherProductCountsItOnce", 1, 2},
+                                           CoreInstallCase{"CountedThreeTimes", 3, 4}),
+                         [](const ::testing::TestParamInfo<CoreInstallCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(OdbcTest, CoreCountThatIsNoCountIsLeftAsItIsAndLogged) {
+    WriteRegistryString(HKEY_LOCAL_MACHINE, kCore, "UsageCount", "1");
+    RegistrySnapshot before = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kCore);
+
+    UpdateODBCIni();
+    EXPECT_TRUE(before.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kCore)).empty());
+    std::vector<std::string> lines = LogLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("ODBC Core") != std::string::npos; }));
+
+    RemoveODBCComponents(network_.c_str());
+    EXPECT_TRUE(before.ChangesTo(RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kCore)).empty());
+}
 
 TEST_F(OdbcTest, RemovalTakesTheEightSourcesAndReleasesTheListsDriversAndTheCore) {
     const char* removed[] = {"Fennick sample data", "RVDB2", "RVGUP", "RVINF5", "RVINF7", "RVOR7", "RVSS", "RVSYB"};
@@ -403,6 +528,26 @@ TEST_F(OdbcTest, RemovalTakesTheEightSourcesAndReleasesTheListsDriversAndTheCore
     EXPECT_NE(OdbcInst(std::string(kText) + " (32 bit)", "Setup"), "<none>");
     // Removal never writes the log.
     EXPECT_TRUE(LogLines().empty());
+}
+
+// The list's own data sources go when their driver goes, and only then:
+// one whose driver someone still counts keeps working.
+TEST_F(OdbcTest, DataSourcesOfTheListGoWithTheirDriver) {
+    WriteList(std::string(kSampleList) + "RVSQLX=Ravelin SQL Driver\r\nRVFOREIGN=Other Driver\r\n");
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, DriverKey("Other Driver"), "UsageCount", 1);
+    InstallODBCDrivers();
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, DriverKey(kSql), "UsageCount", 2);
+    AddODBCDataSources();
+    ASSERT_TRUE(DataSourceDriver("RVTEXT"));
+    ASSERT_TRUE(DataSourceDriver("RVSQLX"));
+    ASSERT_TRUE(DataSourceDriver("RVFOREIGN"));
+
+    EXPECT_EQ(RemoveODBCComponents(network_.c_str()), 1);
+
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, DriverKey(kText)));
+    EXPECT_FALSE(DataSourceDriver("RVTEXT")) << "its driver is gone";
+    EXPECT_EQ(DataSourceDriver("RVSQLX"), std::optional<std::string>(kSql)) << "its driver is still counted";
+    EXPECT_EQ(DataSourceDriver("RVFOREIGN"), std::optional<std::string>("Other Driver"));
 }
 
 TEST_F(OdbcTest, RemovalWithoutTheListStillRemovesSourcesAndReleasesTheCore) {
