@@ -7,7 +7,8 @@
 //                     gets its default button
 //   /TRACE=<file>     write one line for every box and dialog shown
 //   /INF=<file>       the setup INF (STF_SRCINFPATH; "" without the switch)
-//   /SILENT           no window shown; answers from /ANSWERS= (unattended.h)
+//   /SILENT           no window shown; answers from /ANSWERS= (unattended.h);
+//                     implies /EXITCODES
 //   /STRICT           a question the answer file does not answer is an error
 //   /RECORD=<file>    write an answer file that replays this run
 //   /LOG=<file>       also write the setup log to <file>
@@ -28,7 +29,7 @@ const char kEngineUsageText[] =
     "/ANSWERS=<file>\tanswer boxes and dialogs from <file>\n"
     "/TRACE=<file>\twrite every box and dialog to <file>\n"
     "/INF=<file>\tuse <file> as the setup INF\n"
-    "/SILENT\tshow no window (with /ANSWERS=)\n"
+    "/SILENT\tshow no window (with /ANSWERS=); implies /EXITCODES\n"
     "/STRICT\ta question without an answer ends setup\n"
     "/RECORD=<file>\twrite the answers of this run to <file>\n"
     "/LOG=<file>\talso write the setup log to <file>\n"

@@ -270,3 +270,6 @@ BOOL FStoreUninstallData(LPCSTR recordPath);
 // Removes what those sections of the record list.
 enum : int { kUninstallPlain = 0 };
 BOOL FUninstall(LPCSTR recordPath, int mode);
+// The bytes of the files this run copied and recorded so far, at their sizes
+// now (a recorded file that is gone again counts nothing).
+ULONGLONG RecordedFileBytes();

@@ -17,7 +17,8 @@ bool g_handlerEntered = false;  // set on the first entry, never cleared in a ru
 bool g_shutDownDone = false;    // ExitSetup's shut-down runs once
 ProcessEndFunction g_processEnd = nullptr;
 
-// The exit code is 0 unless /EXITCODES asks for the outcome (unattended.h).
+// The exit code is 0 unless /EXITCODES or /SILENT asks for the outcome
+// (unattended.h).
 [[noreturn]] void EndProcess() {
     int code = unattended::FinishRun();
     if (g_processEnd != nullptr) g_processEnd(code);

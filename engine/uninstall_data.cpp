@@ -172,6 +172,17 @@ void ResetUninstallData() { Data() = UninstallData(); }
 
 }  // namespace engine_internal
 
+ULONGLONG RecordedFileBytes() {
+    ULONGLONG total = 0;
+    for (const std::string& path : engine_internal::RecordedFiles()) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        total += (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return total;
+}
+
 // Files recorded as copied that are gone again by now (pieces joined into
 // one file, say) are not listed: the record names only what is there.
 BOOL FStoreUninstallData(LPCSTR recordPath) {

@@ -7,7 +7,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(mingw-w64 wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick googletest cmake make python3
-          fontconfig fonts-dejavu-core)
+          fontconfig fonts-dejavu-core ansible)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -111,7 +111,10 @@ void SetReportValue(const char* key, const std::string& value, bool whenFileExis
     g_notes.values.push_back({key, value, whenFileExists});
 }
 
-int RunExitCode() { return ExitCodeFor(g_notes.outcome, g_notes.restartNeeded, g_switches.exitCodes); }
+// A silent run has nobody to tell of a failure but its exit code.
+int RunExitCode() {
+    return ExitCodeFor(g_notes.outcome, g_notes.restartNeeded, g_switches.exitCodes || g_switches.silent);
+}
 
 void WriteResultSection() {
     if (g_notes.resultWritten || !Unattended()) return;

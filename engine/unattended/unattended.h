@@ -10,8 +10,9 @@
 //                     the run as a fatal error
 //   /RECORD=<file>    an interactive run writes an answer file that replays it
 //   /LOG=<file>       every line of the setup log is also written to <file>
-//   /EXITCODES        the exit code tells the outcome (ExitCodeFor); without
-//                     it the exit code is always 0
+//   /EXITCODES        the exit code tells the outcome (ExitCodeFor); /SILENT
+//                     implies it; an interactive run without it always
+//                     exits with 0
 //
 // The result section, written at the end of every run with /SILENT or
 // /EXITCODES, in the Windows directory's rvssetup.ini:
@@ -67,7 +68,7 @@ bool RestartNeeded();
 // written only when that file exists at the end of the run.
 void SetReportValue(const char* key, const std::string& value, bool whenFileExists = false);
 
-// The exit code of this run.
+// The exit code of this run: the outcome's with /EXITCODES or /SILENT.
 int RunExitCode();
 // Writes the result section (once per run; Unattended() runs only).
 void WriteResultSection();

@@ -6,8 +6,12 @@
  * removed) as the record path and runs the setup program of the server's
  * setup directory, <its own directory>\STNSETUP\setup.exe, as
  *
- *     "<...>\STNSETUP\setup.exe" /U "<record path>"
+ *     "<...>\STNSETUP\setup.exe" /U "<record path>" [switches]
  *
+ * Switches may follow the record path (the uninstall entry's quiet command
+ * adds /SILENT): the record ends at the first blank followed by a '/' outside
+ * quotes, which no Windows path holds (a name never ends with a blank and
+ * never holds a '/'); the rest goes to the setup program as it stands.
  * waits for it and ends with its exit code. Without a record path, or when
  * the setup program cannot be started, it starts nothing and ends with 1.
  */
@@ -44,10 +48,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     (void)commandLine;
     (void)show;
 
-    /* The record path: the rest of the line without trailing blanks and
-     * without one pair of surrounding quotes. */
+    /* The record path: the rest of the line up to the switches, without
+     * trailing blanks and without one pair of surrounding quotes. */
     const char* record = Arguments(GetCommandLineA());
-    int length = lstrlenA(record);
+    const char* switches = "";
+    int length = 0;
+    BOOL quoted = FALSE;
+    while (record[length]) {
+        if (record[length] == '"') quoted = !quoted;
+        if (!quoted && (record[length] == ' ' || record[length] == '\t') && record[length + 1] == '/') {
+            switches = record + length + 1;
+            break;
+        }
+        ++length;
+    }
     while (length > 0 && (record[length - 1] == ' ' || record[length - 1] == '\t')) --length;
     if (length >= 2 && record[0] == '"' && record[length - 1] == '"') {
         ++record;
@@ -70,7 +84,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     char command[COMMAND_MOST] = "";
     if (!Append(command, "\"", -1) || !Append(command, setup, -1) || !Append(command, "\" /U \"", -1) ||
-        !Append(command, record, length) || !Append(command, "\"", -1)) {
+        !Append(command, record, length) || !Append(command, "\"", -1) ||
+        (*switches && (!Append(command, " ", -1) || !Append(command, switches, -1)))) {
         return 1;
     }
 

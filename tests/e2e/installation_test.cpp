@@ -202,6 +202,54 @@ TEST_P(FullInstallation, ReachesItsEndWithGroupUninstallEntryAndCompleteRecord) 
 INSTANTIATE_TEST_SUITE_P(Versions, FullInstallation, ::testing::Values("win95", "nt40"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// The uninstall entry beside its two first values: what Add/Remove Programs
+// shows (maker, version, icon, place, size) and what a deployment tool runs
+// (the quiet command), which then removes the whole entry.
+TEST(UninstallEntry, DescribesTheInstallationAndItsQuietCommandRemovesIt) {
+    SampleServer server = SampleServer::LayOut("C:\\Ravelin Server");
+    RunResult result = server.Setup().WindowsVersion("nt40").Answers(FullRunAnswers()).Run();
+    ASSERT_ENDED_NORMALLY(result);
+    auto text = [](const char* name) {
+        return ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallEntry, name).value_or("(none)");
+    };
+    auto number = [](const char* name) { return ReadRegistryDword(HKEY_LOCAL_MACHINE, kUninstallEntry, name); };
+
+    // setup.exe's version resource: CompanyName "Ravelin", ProductVersion as
+    // its file version.
+    EXPECT_EQ(text("Publisher"), "Ravelin");
+    ASSERT_FALSE(FileVersion(server.SetupProgram()).empty());
+    EXPECT_EQ(text("DisplayVersion"), FileVersion(server.SetupProgram()));
+    EXPECT_EQ(lstrcmpiA(text("DisplayIcon").c_str(), (server.SetupProgram() + ",0").c_str()), 0) << text("DisplayIcon");
+    EXPECT_EQ(lstrcmpiA(text("InstallLocation").c_str(), "C:\\Ravelin Server"), 0) << text("InstallLocation");
+    EXPECT_EQ(number("NoModify"), std::optional<DWORD>(1));
+    EXPECT_EQ(number("NoRepair"), std::optional<DWORD>(1));
+    std::string command = text("UninstallString");
+    EXPECT_EQ(text("QuietUninstallString"), command + " /SILENT");
+
+    // What this run copied, in kilobytes rounded up: the recorded files but
+    // the log copy, which comes after the entry.
+    ULONGLONG bytes = 0;
+    for (const std::string& file : Entries(RecordPath(), "Files")) {
+        if (lstrcmpiA(file.c_str(), LogCopyPath().c_str()) == 0) continue;
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data)) << file;
+        bytes += (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    ASSERT_GT(bytes, 0u);
+    EXPECT_EQ(number("EstimatedSize"), std::optional<DWORD>(static_cast<DWORD>((bytes + 1023) / 1024)));
+
+    // The quiet command runs the uninstaller through ZADERID.EXE with no
+    // question left to a person: the record and the whole entry are gone.
+    size_t blank = command.find(' ');
+    ASSERT_NE(blank, std::string::npos) << command;
+    ProcessOutcome removed =
+        RunProcess(command.substr(0, blank), text("QuietUninstallString").substr(blank + 1), "C:\\", 120);
+    ASSERT_TRUE(removed.finished);
+    EXPECT_EQ(removed.exitCode, 0u);
+    EXPECT_FALSE(FileExists(RecordPath()));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallEntry));
+}
+
 TEST(ProgramGroup, NoPutsTheDesignerAloneIntoApplications) {
     SampleServer server = SampleServer::LayOut();
     RunResult result = server.Setup().WindowsVersion("nt40").Answers(FullRunAnswers("No")).Run();

@@ -147,6 +147,7 @@ struct ZaderidCase {
     const char* name;
     const char* arguments;
     const char* expectedRecord;  // nullptr: nothing is started
+    const char* passedOn = "";   // the switches after the record
 };
 
 void PrintTo(const ZaderidCase& zaderidCase, std::ostream* out) { *out << zaderidCase.name; }
@@ -173,7 +174,8 @@ TEST_P(Zaderid, StartsSetupInUninstallModeWithTheRecordPath) {
     EXPECT_EQ(outcome.exitCode, 0u);
     ASSERT_TRUE(started);
     EXPECT_EQ(*started, "rvw32.exe|\"C:\\Ravelin Server\\STNSETUP\\setup.exe\" /U \"" +
-                            std::string(GetParam().expectedRecord) + "\"\r\n");
+                            std::string(GetParam().expectedRecord) + "\"" +
+                            (GetParam().passedOn[0] ? std::string(" ") + GetParam().passedOn : "") + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,5 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ZaderidCase{"WithBlanks", "C:\\My Windows\\Ravelin\\rvwunins.tal  ",
                                   "C:\\My Windows\\Ravelin\\rvwunins.tal"},
                       ZaderidCase{"Quoted", "\"C:\\My Windows\\rvwunins.tal\"", "C:\\My Windows\\rvwunins.tal"},
+                      // The quiet uninstall command: switches after the record.
+                      ZaderidCase{"WithSwitches", "C:\\My Windows\\Ravelin\\rvwunins.tal /SILENT /LOG=C:\\u.log",
+                                  "C:\\My Windows\\Ravelin\\rvwunins.tal", "/SILENT /LOG=C:\\u.log"},
+                      ZaderidCase{"QuotedWithASwitch", "\"C:\\My Windows\\rvwunins.tal\" /SILENT",
+                                  "C:\\My Windows\\rvwunins.tal", "/SILENT"},
                       ZaderidCase{"NoRecord", "", nullptr}),
     [](const ::testing::TestParamInfo<ZaderidCase>& info) { return std::string(info.param.name); });

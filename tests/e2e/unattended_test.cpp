@@ -162,8 +162,11 @@ const ExitCase kExitCases[] = {
      "/SILENT /STRICT /EXITCODES", 1603, "Error", "Program group and notices",
      "answer file: no answer for box \"ODBC was installed.  We recommend that you run ODBC Administrator to correctly "
      "configure your system.\""},
-    {"CancelledWithoutTheSwitch", [] { return AnswerFile().ExitFromOptionsDialog(); }, "/SILENT", 0, "Cancel",
-     "Options dialogs", ""},
+    // A silent run tells its outcome without /EXITCODES too.
+    {"SilentCancelledWithoutTheSwitch", [] { return AnswerFile().ExitFromOptionsDialog(); }, "/SILENT", 1602,
+     "Cancel", "Options dialogs", ""},
+    {"SilentFatalWithoutTheSwitch", WholeRun, "/SILENT /INF=C:\\nowhere\\STNFILES.INF", 1603, "Error", "Start-up",
+     "OpenInf"},
 };
 
 class ExitCode : public ::testing::TestWithParam<ExitCase> {};
@@ -183,6 +186,15 @@ TEST_P(ExitCode, ComesFromTheRunsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ExitCode, ::testing::ValuesIn(kExitCases),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+TEST(ExitCode, IsZeroForAnInteractiveRunWithoutTheSwitch) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Answers(AnswerFile().ExitFromOptionsDialog()).Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    ASSERT_TRUE(result.DialogShown(750)) << result.Describe();
+    EXPECT_EQ(result.exitCode, 0u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "");  // and no result section
+}
 
 TEST(SilentRun, AnUninstallShowsNoWindowEither) {
     SampleServer server = SampleServer::LayOut();

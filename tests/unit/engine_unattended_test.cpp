@@ -142,4 +142,37 @@ TEST_F(RunNotes, ARunWithoutSilentOrExitCodesWritesNoSection) {
     EXPECT_EQ(GetFileAttributesA(StatusFile().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The run's exit code: /SILENT tells the outcome as /EXITCODES does; a run
+// with neither ends with 0 whatever happened.
+struct RunCodeCase {
+    bool silent;
+    bool exitCodes;
+    Outcome outcome;
+    int code;
+};
+
+class RunCode : public ::testing::TestWithParam<RunCodeCase> {
+protected:
+    void TearDown() override { unattended::ResetForTests(); }
+};
+
+TEST_P(RunCode, FollowsTheSwitches) {
+    const RunCodeCase& c = GetParam();
+    unattended::ResetForTests();
+    unattended::Switches switches;
+    switches.silent = c.silent;
+    switches.exitCodes = c.exitCodes;
+    unattended::SetSwitches(switches);
+    unattended::NoteOutcome(c.outcome);
+    EXPECT_EQ(unattended::RunExitCode(), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunCode,
+                         ::testing::Values(RunCodeCase{true, false, Outcome::kFailed, 1603},
+                                           RunCodeCase{true, false, Outcome::kCancelled, 1602},
+                                           RunCodeCase{true, false, Outcome::kSuccess, 0},
+                                           RunCodeCase{true, true, Outcome::kFailed, 1603},
+                                           RunCodeCase{false, true, Outcome::kCancelled, 1602},
+                                           RunCodeCase{false, false, Outcome::kFailed, 0},
+                                           RunCodeCase{false, false, Outcome::kCancelled, 0}));
 }  // namespace
