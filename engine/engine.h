@@ -153,6 +153,16 @@ int GrcCopyFilesInCopyList(HINSTANCE instance);
 // target directory joined with the file name; compared without regard to
 // case).
 BOOL FCopyListHasTarget(LPCSTR path);
+// True when the copy list copies a file to this path and that copy will
+// really replace the file there (FCopyReplacesExisting of its source, and
+// the path not left by FLeaveCopyListTarget).
+BOOL FCopyListReplaces(LPCSTR path);
+// The copy leaves the file at this path as it is: the list's files for it
+// are not copied (nor recorded). False when the list copies nothing there.
+BOOL FLeaveCopyListTarget(LPCSTR path);
+// The copies' version rule: true when a copy of source replaces target (no
+// target, or neither the same or a newer version nor the same bytes there).
+BOOL FCopyReplacesExisting(LPCSTR source, LPCSTR target);
 
 // The gauge's template id, as the answer file and the trace name it, and its
 // controls (Cancel is IDCANCEL). The same ids stand in resources/resource.h.
