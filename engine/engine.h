@@ -123,7 +123,8 @@ int CbGetEnvVariableValue(LPCSTR name, LPSTR buffer, int size);
 int CbGetVersionOfFile(LPCSTR path, LPSTR buffer, int size);
 // Full path of file in the first directory of the variable's list that holds it.
 int CbFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size);
-// Full path of file anywhere below the directory; empty when not found.
+// Full path of file anywhere below the directory (a bare drive "C:" is
+// searched from its root); empty when not found.
 int CbFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size);
 BOOL GetTypeFaceNameFromTTF(LPCSTR file, LPSTR buffer, int size);
 
