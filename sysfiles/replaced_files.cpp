@@ -77,14 +77,14 @@ extern "C" int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR lis
     WIN32_FIND_DATAA found;
     HANDLE handle = FindFirstFileA(search, &found);
     if (handle == INVALID_HANDLE_VALUE) return 0;
-    int matched = 0;
+    // Something matched, if only a directory: the list holds the files.
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         CharLowerA(found.cFileName);
-        if (FAddListItem(listSymbol, found.cFileName)) matched = 1;
+        FAddListItem(listSymbol, found.cFileName);
     } while (FindNextFileA(handle, &found));
     FindClose(handle);
-    return matched;
+    return 1;
 }
 
 extern "C" int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory) {

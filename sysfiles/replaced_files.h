@@ -18,7 +18,8 @@ extern "C" {
 int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory);
 // Appends the lower-cased names of the files (not directories) of the
 // directory that match the pattern to the list symbol, in the order of the
-// directory search, without descending. 1 when any matched, else 0.
+// directory search, without descending. 1 when anything matched (a
+// directory too, though only files are listed), else 0.
 int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR listSymbol);
 }
 

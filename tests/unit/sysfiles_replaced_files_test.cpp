@@ -91,6 +91,10 @@ TEST_F(OldFiles, TheFileListHoldsLowerCasedFileNamesOnly) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"dxone.dll", "dxtwo.dll"}));
     EXPECT_EQ(BuildFileList(systemDir_, "none*.dll", "FOUND"), 0);
+    // A directory alone matches too, and adds no name.
+    unsigned listed = UsGetListLength("FOUND");
+    EXPECT_EQ(BuildFileList(systemDir_, "dxdir*", "FOUND"), 1);
+    EXPECT_EQ(UsGetListLength("FOUND"), listed);
 }
 
 // The directory of the fixture libraries, beside the test program.
