@@ -55,10 +55,13 @@ struct CopyListData {
     std::vector<QueuedLines> queued;
     std::vector<DirectoryPair> directories;
     std::unordered_map<std::string, uint32_t> directoryNumbers;  // by source, '\0', target
-    // The upper-cased target paths of the files, made when first asked for
-    // and forgotten when the list changes.
-    std::unordered_set<std::string> targets;
+    // The upper-cased target paths of the files, each with the source of the
+    // first file copied to it, made when first asked for and forgotten when
+    // the list changes.
+    std::unordered_map<std::string, std::string> targets;
     bool targetsKnown = false;
+    // Upper-cased targets that the copy leaves as they are.
+    std::unordered_set<std::string> left;
 };
 
 CopyListData& CopyList() {
@@ -198,19 +201,41 @@ void ResetCopyList() {
     list.directoryNumbers.clear();
     list.targets.clear();
     list.targetsKnown = false;
+    list.left.clear();
 }
 
-BOOL FCopyListHasTarget(LPCSTR path) {
-    if (!path || !path[0]) return FALSE;
+namespace {
+
+// The source of the first file the list copies to the path; null when none.
+const std::string* CopyListSourceOf(LPCSTR path) {
+    if (!path || !path[0]) return nullptr;
     CopyListData& list = CopyList();
     if (!list.targetsKnown) {
         list.targets.clear();
         for (const CopyEntry& entry : QueuedFiles()) {
-            list.targets.insert(UpperCase(JoinDirectory(entry.targetDirectory.c_str(), entry.file)));
+            list.targets.emplace(UpperCase(JoinDirectory(entry.targetDirectory.c_str(), entry.file)),
+                                 JoinDirectory(entry.sourceDirectory.c_str(), entry.file));
         }
         list.targetsKnown = true;
     }
-    return list.targets.count(UpperCase(path)) ? TRUE : FALSE;
+    auto found = list.targets.find(UpperCase(path));
+    return found == list.targets.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+BOOL FCopyListHasTarget(LPCSTR path) { return CopyListSourceOf(path) ? TRUE : FALSE; }
+
+BOOL FCopyListReplaces(LPCSTR path) {
+    const std::string* source = CopyListSourceOf(path);
+    if (!source || CopyList().left.count(UpperCase(path))) return FALSE;
+    return FCopyReplacesExisting(source->c_str(), path) ? TRUE : FALSE;
+}
+
+BOOL FLeaveCopyListTarget(LPCSTR path) {
+    if (!FCopyListHasTarget(path)) return FALSE;
+    CopyList().left.insert(UpperCase(path));
+    return TRUE;
 }
 
 // Queues field 1 (the file name) of every line of the section. False when
@@ -268,7 +293,9 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
         std::string source = JoinDirectory(entry.sourceDirectory.c_str(), entry.file);
         std::string target = JoinDirectory(entry.targetDirectory.c_str(), entry.file);
         FileProgress file = {&progress, entry.file.c_str(), done};
-        for (;;) {
+        bool leave = !CopyList().left.empty() && CopyList().left.count(UpperCase(target));
+        if (leave) Log("  Left as it is, not copied: " + target);
+        for (; !leave;) {
             CopyOutcome outcome = CopyOutcome::kFailed;
             bool ready = entry.targetDirectory.empty();
             bool fresh = false;

@@ -417,8 +417,12 @@ int CbFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size) {
 
 int CbFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size) {
     std::string found;
-    if (file && file[0] && engine_internal::IsDirectoryPath(directory)) {
-        if (!FindInTree(FullPathOf(directory), file, 0, &found)) found.clear();
+    // A bare drive ("C:") names the whole drive, searched from its root, not
+    // from the drive's current directory.
+    std::string start = directory ? directory : "";
+    if (start.size() == 2 && start[1] == ':') start += '\\';
+    if (file && file[0] && engine_internal::IsDirectoryPath(start.c_str())) {
+        if (!FindInTree(FullPathOf(start), file, 0, &found)) found.clear();
     }
     return CopyTextOut(found, buffer, size);
 }

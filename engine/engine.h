@@ -124,7 +124,8 @@ int CbGetEnvVariableValue(LPCSTR name, LPSTR buffer, int size);
 int CbGetVersionOfFile(LPCSTR path, LPSTR buffer, int size);
 // Full path of file in the first directory of the variable's list that holds it.
 int CbFindTargetOnEnvVar(LPCSTR file, LPCSTR variable, LPSTR buffer, int size);
-// Full path of file anywhere below the directory; empty when not found.
+// Full path of file anywhere below the directory (a bare drive "C:" is
+// searched from its root); empty when not found.
 int CbFindFileInTree(LPCSTR file, LPCSTR directory, LPSTR buffer, int size);
 BOOL GetTypeFaceNameFromTTF(LPCSTR file, LPSTR buffer, int size);
 
@@ -154,6 +155,16 @@ int GrcCopyFilesInCopyList(HINSTANCE instance);
 // target directory joined with the file name; compared without regard to
 // case).
 BOOL FCopyListHasTarget(LPCSTR path);
+// True when the copy list copies a file to this path and that copy will
+// really replace the file there (FCopyReplacesExisting of its source, and
+// the path not left by FLeaveCopyListTarget).
+BOOL FCopyListReplaces(LPCSTR path);
+// The copy leaves the file at this path as it is: the list's files for it
+// are not copied (nor recorded). False when the list copies nothing there.
+BOOL FLeaveCopyListTarget(LPCSTR path);
+// The copies' version rule: true when a copy of source replaces target (no
+// target, or neither the same or a newer version nor the same bytes there).
+BOOL FCopyReplacesExisting(LPCSTR source, LPCSTR target);
 
 // The mode numbers of the file changes.
 enum : int {

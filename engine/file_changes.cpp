@@ -100,6 +100,20 @@ bool SameContents(LPCSTR first, LPCSTR second) {
     return same;
 }
 
+// The version rule of every copy: an existing file of the same or a newer
+// version stays; so does one that already holds the very same bytes (a file
+// in use by another program could not be replaced, and need not be). A file
+// without a version resource on either side is otherwise replaced.
+bool KeepsExisting(LPCSTR source, LPCSTR target) {
+    DWORDLONG sourceVersion = 0;
+    DWORDLONG targetVersion = 0;
+    if (engine_internal::FileVersion(source, &sourceVersion) && engine_internal::FileVersion(target, &targetVersion) &&
+        targetVersion >= sourceVersion) {
+        return true;
+    }
+    return SameContents(source, target);
+}
+
 const DWORD kCopyBlockSize = 64 << 10;  // stays in the cache between the read and the write
 long long g_writeBudget = -1;  // tests: bytes that may still be written; -1 for no limit
 
@@ -276,13 +290,7 @@ enum class OverTarget {
 OverTarget DecideOverExistingTarget(LPCSTR source, LPCSTR target, DWORD targetAttributes, bool overwrite) {
     if (targetAttributes & FILE_ATTRIBUTE_DIRECTORY) return OverTarget::kRefuse;
     if (!overwrite) return OverTarget::kKeep;
-    using engine_internal::FileVersion;
-    DWORDLONG sourceVersion = 0;
-    DWORDLONG targetVersion = 0;
-    if (FileVersion(source, &sourceVersion) && FileVersion(target, &targetVersion) && targetVersion >= sourceVersion) {
-        return OverTarget::kKeep;
-    }
-    if (SameContents(source, target)) return OverTarget::kKeep;
+    if (KeepsExisting(source, target)) return OverTarget::kKeep;
     if (targetAttributes & FILE_ATTRIBUTE_READONLY) return OverTarget::kRefuse;
     return OverTarget::kReplace;
 }
@@ -412,6 +420,14 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
 }
 
 }  // namespace engine_internal
+
+BOOL FCopyReplacesExisting(LPCSTR source, LPCSTR target) {
+    if (!source || !target) return FALSE;
+    DWORD attributes = engine_internal::PathAttributes(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return TRUE;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FALSE;
+    return KeepsExisting(source, target) ? FALSE : TRUE;
+}
 
 // The target is the file to make; when it names an existing directory (or
 // ends in a backslash) the file keeps its name inside that directory.

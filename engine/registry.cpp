@@ -224,6 +224,19 @@ LONG GetRegKeyValueEx(HKEY root, LPCSTR path, LPCSTR name, DWORD* type, void* da
     return ERROR_SUCCESS;
 }
 
+LONG GetRegKeyValueShape(HKEY root, LPCSTR path, LPCSTR name, DWORD* type, DWORD* size) {
+    if (!RegKeyExists(root, path)) return kRegKeyMissing;
+    HKEY key = nullptr;
+    if (OpenKeyEx(root, path, kKeyRead, &key) != ERROR_SUCCESS) ReportAndEnd("GetRegKeyValueShape");
+    *size = 0;
+    LONG result =
+        g_functions.queryValueEx ? g_functions.queryValueEx(key, name, nullptr, type, nullptr, size) : kMissingFunction;
+    CloseKey(key);
+    if (result == ERROR_FILE_NOT_FOUND) return kRegValueMissing;
+    if (result != ERROR_SUCCESS) ReportAndEnd("GetRegKeyValueShape");
+    return ERROR_SUCCESS;
+}
+
 void DeleteAllSubKeys(HKEY root, LPCSTR path) {
     // An empty path names the root itself: emptying a whole root is never
     // what a caller means.

@@ -33,6 +33,10 @@ void SetRegKeyValueEx(HKEY root, LPCSTR path, LPCSTR name, DWORD type, const voi
 // than size ends setup: "GetRegKeyValueEx" reported when the query refused
 // it, the "Buffer Overflow" box when the query succeeded but needs more.
 LONG GetRegKeyValueEx(HKEY root, LPCSTR path, LPCSTR name, DWORD* type, void* data, DWORD size);
+// The type and size in bytes of a value, its data left unread, so that a
+// value of another form can be told apart before it is read: 0, or
+// kRegValueMissing / kRegKeyMissing (neither reported).
+LONG GetRegKeyValueShape(HKEY root, LPCSTR path, LPCSTR name, DWORD* type, DWORD* size);
 // Deletes the key with everything below it, the subkeys from the last to the
 // first; a missing key, or an empty path (the root itself), is left alone.
 void DeleteAllSubKeys(HKEY root, LPCSTR path);

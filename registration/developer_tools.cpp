@@ -42,6 +42,10 @@ int AddDeveloperStudioTool(LPCSTR designerPath) {
         FormatBounded(name, sizeof name, "MenuName#%u", static_cast<unsigned>(index));
         char menuName[kMenuNameLimit + 1];
         if (ReadRegistryText(HKEY_CURRENT_USER, kToolsKey, name, menuName, kMenuNameLimit) != 0) return 0;
+        DWORD type = 0;
+        DWORD size = 0;
+        // A menu name is a plain text: an expandable one is not ours to match.
+        if (GetRegKeyValueShape(HKEY_CURRENT_USER, kToolsKey, name, &type, &size) != 0 || type != REG_SZ) return 0;
         if (lstrcmpA(menuName, caption) == 0) break;
     }
 

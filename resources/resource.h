@@ -25,6 +25,8 @@
 #define MSG_UPDATING_TRUEGRID_INI         25
 #define MSG_MERGING_DIST_INI              26
 #define MSG_INI_FILE_NOT_OPENED           29    /* "Error:  %1s could not be opened!" */
+#define MSG_FOREIGN_USAGE_COUNT           12300 /* path: a count kept in another form, left alone */
+#define MSG_FILE_NOT_MOVED_ASIDE          12301 /* path: no backup could be made, the file stays */
 
 /* Setup errors */
 #define MSG_SETUP_ERROR_CAPTION           32    /* "Setup Error" */

@@ -9,6 +9,8 @@
 #include "engine/registry.h"
 #include "engine/paths.h"
 #include "engine/text.h"
+#include "product/messages.h"
+#include "resources/resource.h"
 #include "selection/special_keys.h"
 #include "sysfiles/bde_location.h"
 
@@ -60,9 +62,24 @@ void WriteCount(long long count) {
     WriteString(kBdeEngineKey, "UseCount", text);
 }
 
+// The use count is a text: a value of another type or too long for it is
+// another product's form, not ours to rewrite or release.
+bool IsForeignUseCount() {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kBdeEngineKey, "UseCount", &type, &size) != 0) return false;
+    return (type != REG_SZ && type != REG_EXPAND_SZ) || size >= kUseCountBufferSize;
+}
+
 }  // namespace
 
 void UpdateBDEUseCount(bool add) {
+    if (IsForeignUseCount()) {
+        char name[kUseCountBufferSize];
+        FormatBounded(name, sizeof name, "%s\\UseCount", kBdeEngineKey);
+        LogSetupMessage(MSG_FOREIGN_USAGE_COUNT, name);
+        return;
+    }
     char text[kUseCountBufferSize];
     if (!ReadString(kBdeEngineKey, "UseCount", text, sizeof text)) CopyBounded(text, sizeof text, "0");
     long long count = ParseSignedDecimal(text);

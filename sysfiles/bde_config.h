@@ -32,5 +32,8 @@ void WINAPI WriteBDEIni();
 //               "SOFTWARE\Borland\BLW32" are deleted with all their subkeys;
 //   count >= 2  the count minus one is written;
 //   count <= 0  (or absent) nothing changes.
+// A "UseCount" that is not a text (another product keeps it as a number, or
+// it is longer than 255 characters) is neither raised nor released: it stays
+// as it is, the keys stay, and the setup log says so.
 // Registry failures end setup through the registry layer.
 void UpdateBDEUseCount(bool add);

@@ -164,7 +164,9 @@ void MakeProposal(HWND dialog, FileChangeContext* context) {
     FormatSetupMessage(insertMode, sizeof insertMode, MSG_MODE_INSERT);
     FormatSetupMessage(appendMode, sizeof appendMode, MSG_MODE_APPEND);
 
-    char newString[kSearchStringMost + 1];
+    // The whole new line up to the length a line may have: a proposal cut
+    // shorter would be written cut when accepted.
+    char newString[kNewContentsMost + 1];
     ReadSymbol("NEWSTRING", newString, sizeof newString);
     int selectFrom = 0;
     int selectTo = -1;

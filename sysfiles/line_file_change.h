@@ -29,8 +29,8 @@ enum : int {
 // Limits of the change.
 enum : int {
     kLinePieceMost = 255,       // a line piece, line end included
-    kSearchStringMost = 63,     // each search string, and the APPEND proposal
-    kNewContentsMost = 127,     // the accepted text (MS-DOS ignores more)
+    kSearchStringMost = 63,     // each search string
+    kNewContentsMost = 127,     // the accepted text (MS-DOS ignores more), and the proposal's new part
     kRewritePathMost = 164,     // the file's path; longer ones are refused
     kProposalStoreSize = 256,   // the proposal the dialog keeps (FileChangeContext)
 };

@@ -55,6 +55,15 @@ bool FreeOldName(LPSTR out, int size, LPCSTR targetDirectory, LPCSTR name) {
     return false;
 }
 
+// Moves the file; across drives it is copied first, and the original goes
+// only once the copy is complete. A failed move leaves the original where it
+// was and no part of a backup.
+bool MoveAsideWhole(LPCSTR source, LPCSTR target) {
+    if (MoveFileExA(source, target, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return true;
+    if (Exists(source) && Exists(target)) DeleteFileA(target);
+    return false;
+}
+
 void MoveAside(LPCSTR sourceDirectory, LPCSTR pattern) {
     if (lstrcmpiA(sourceDirectory, NetworkDirectory()) == 0 && !SpecialKeyState("Programs")) return;
     RenameExistingFile(sourceDirectory, pattern, ProductWindowsDirectory());
@@ -68,14 +77,14 @@ extern "C" int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR lis
     WIN32_FIND_DATAA found;
     HANDLE handle = FindFirstFileA(search, &found);
     if (handle == INVALID_HANDLE_VALUE) return 0;
-    int matched = 0;
+    // Something matched, if only a directory: the list holds the files.
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         CharLowerA(found.cFileName);
-        if (FAddListItem(listSymbol, found.cFileName)) matched = 1;
+        FAddListItem(listSymbol, found.cFileName);
     } while (FindNextFileA(handle, &found));
     FindClose(handle);
-    return matched;
+    return 1;
 }
 
 extern "C" int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory) {
@@ -98,12 +107,17 @@ extern "C" int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern,
         if (!InDirectory(source, sizeof source, sourceDirectory, name)) continue;
         DWORD attributes = GetFileAttributesA(source);
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        // Only what the copy is about to replace: a foreign file that
-        // happens to match the pattern stays where it is.
-        if (!FCopyListHasTarget(source)) continue;
+        // Only what the copy will really replace: a foreign file that
+        // happens to match the pattern, or one of the same or a newer
+        // version than the copy's, stays where it is.
+        if (!FCopyListReplaces(source)) continue;
         char target[MAX_PATH];
-        if (!FreeOldName(target, sizeof target, targetDirectory, name)) continue;
-        if (!MoveFileA(source, target)) continue;
+        if (!FreeOldName(target, sizeof target, targetDirectory, name) || !MoveAsideWhole(source, target)) {
+            // Without its backup the original is not given up to the copy.
+            FLeaveCopyListTarget(source);
+            LogSetupMessage(MSG_FILE_NOT_MOVED_ASIDE, source);
+            continue;
+        }
         LogSetupMessage(MSG_RENAMING_FILE, source, target);
         moved = 1;
     }

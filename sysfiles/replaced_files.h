@@ -8,14 +8,18 @@
 extern "C" {
 // Moves the files of sourceDirectory that match the pattern into
 // targetDirectory under their old names. A file is moved only when the copy
-// list is about to install a file of the same name where it lies; a file
-// that nothing replaces (a foreign one that matches the pattern) stays.
+// list is about to install a file of the same name where it lies and that
+// copy will replace it (FCopyListReplaces); a file that nothing replaces (a
+// foreign one that matches the pattern, or one of the same or a newer
+// version) stays. A file that cannot be moved whole stays, logged, and the
+// copy leaves it as it is.
 // 1 when something was moved, else 0. Message 37 when the file list cannot
 // be set up.
 int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory);
 // Appends the lower-cased names of the files (not directories) of the
 // directory that match the pattern to the list symbol, in the order of the
-// directory search, without descending. 1 when any matched, else 0.
+// directory search, without descending. 1 when anything matched (a
+// directory too, though only files are listed), else 0.
 int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR listSymbol);
 }
 

@@ -90,9 +90,18 @@ void ListLogCopy(LPCSTR record, LPCSTR logCopy) {
     WriteValue(record, kRecordFilesSection, key, logCopy);
 }
 
-// Raises the usage count of every path by one and records it under
-// UsageCount, the paths of each group (a section's shared files) numbered on
-// after the stored Last, which then names the group's last entry. The
+// The setup log's note of a usage count left alone. At the exit step the
+// log is already closed; it is opened again for the note.
+void NoteForeignCount(LPCSTR path) {
+    bool reopened = !SetupLogOpen() && FOpenLogFile(LogPath(), kLogAppend);
+    LogSetupMessage(MSG_FOREIGN_USAGE_COUNT, path);
+    if (reopened) FCloseLogFile();
+}
+
+// Raises the usage count of every path by one (a count that is not a 4-byte
+// REG_DWORD is passed over) and records it under UsageCount, the paths of
+// each group (a section's shared files) numbered on after the stored Last,
+// which then names the group's last entry. The
 // section is written once, as one profile write per entry would have left
 // it: a write per entry rewrites the whole record each time, which for many
 // shared files takes the square of their number.
@@ -104,9 +113,18 @@ void RecordSharedFiles(LPCSTR recordPath, const std::vector<std::vector<std::str
         for (const std::string& path : paths) {
             DWORD count = 0;
             DWORD type = 0;
-            if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), &type, &count, sizeof count) != 0) {
-                count = 0;
+            DWORD size = 0;
+            if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), &type, &size) != 0) {
                 CreateRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), REG_DWORD, &count, sizeof count);
+            } else if (type != REG_DWORD || size != sizeof count) {
+                // Another product's count in a form of its own: rewritten
+                // as a number it would be corrupted. It stays as it is and
+                // is not recorded, so the uninstall leaves it (and the
+                // file, which counts as used by someone else) alone.
+                NoteForeignCount(path.c_str());
+                continue;
+            } else {
+                GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), &type, &count, sizeof count);
             }
             ++count;
             SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path.c_str(), REG_DWORD, &count, sizeof count);

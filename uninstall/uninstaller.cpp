@@ -85,8 +85,12 @@ extern "C" INT_PTR CALLBACK DeleteSharedFileDlgProc(HWND dialog, UINT message, W
 int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     DWORD count = 0;
     DWORD type = 0;
-    if (GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count) != 0) return 1;
-    if (type != REG_DWORD) return 1;
+    DWORD size = 0;
+    // A count in a form of another product's (not a 4-byte REG_DWORD) is
+    // not ours to lower, and its file counts as used.
+    if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &size) != 0) return 1;
+    if (type != REG_DWORD || size != sizeof count) return 1;
+    GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count);
 
     // A stored 0 is a last user too.
     DWORD lowered = count > 0 ? count - 1 : 0;

@@ -356,3 +356,37 @@ TEST(RoundTripBesideAnotherProduct, KeepsItsOdbcCoreAndItsQueryType) {
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, "RavelinQuery"));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, ".rpt"));
 }
+
+// Another product counts a shared file of ours as the text "7": the install
+// neither reads it as a number nor rewrites it, and the uninstall does not
+// release it, so the file stays, counted as that product left it.
+TEST(RoundTripWithAForeignCount, LeavesTheTextCountAndItsFile) {
+    SampleServer server = SampleServer::LayOut();
+    std::string other = SystemDirectory() + "\\rvxlat32.dll";
+    ASSERT_TRUE(CopyFileA(server.Path("STNSETUP\\rvxlat32.dll").c_str(), other.c_str(), FALSE));
+    WriteRegistryString(HKEY_LOCAL_MACHINE, kSharedDlls, other, "7");
+    // The value's type and data as the snapshot tells them ("" when gone).
+    auto stored = [&other]() {
+        RegistrySnapshot shared = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kSharedDlls);
+        for (const auto& [entry, data] : shared.Entries()) {
+            if (lstrcmpiA(entry.c_str(), ("|" + other).c_str()) == 0) return data;
+        }
+        return std::string();
+    };
+    const std::string before = stored();
+    ASSERT_NE(before, "");
+
+    RunResult install = server.Setup().WindowsVersion("win95").Answers(InstallEverything()).Run();
+    ASSERT_ENDED_NORMALLY(install);
+    EXPECT_EQ(before, stored());
+    auto lower = [](std::string text) {
+        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+        return text;
+    };
+    EXPECT_NE(lower(install.log).find(lower(other)), std::string::npos) << install.log;
+
+    WindowAnswerer answers = UninstallThroughTheEntry("win95", 9472, 1);
+    EXPECT_TRUE(FileExists(other)) << Joined(answers.Seen());
+    EXPECT_EQ(std::optional<std::string>("7"), ReadRegistryString(HKEY_LOCAL_MACHINE, kSharedDlls, other));
+    EXPECT_EQ(before, stored());
+}

@@ -110,6 +110,22 @@ TEST_F(CopyListTest, CopiesInListOrderAndRecordsEveryFile) {
     EXPECT_TRUE(Stored("Dirs").empty()) << "the target existed";
 }
 
+// A target that the copy is told to leave keeps its file and is not
+// recorded; the list's other files are copied as before.
+TEST_F(CopyListTest, ALeftTargetKeepsItsFileAndIsNotRecorded) {
+    ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
+    WriteTextFile(target_ + "\\a.dll", "kept");
+    ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Windows", source_.c_str(), target_.c_str()));
+    EXPECT_FALSE(FLeaveCopyListTarget((target_ + "\\c.dll").c_str())) << "the list copies nothing there";
+    ASSERT_TRUE(FCopyListReplaces((target_ + "\\A.DLL").c_str()));
+    EXPECT_TRUE(FLeaveCopyListTarget((target_ + "\\A.DLL").c_str()));
+    EXPECT_FALSE(FCopyListReplaces((target_ + "\\a.dll").c_str()));
+    EXPECT_EQ(grcOkay, GrcCopyFilesInCopyList(nullptr));
+    EXPECT_EQ("kept", FileText(target_ + "\\a.dll"));
+    EXPECT_EQ("new b.dll", FileText(target_ + "\\b.dll"));
+    EXPECT_EQ((std::vector<std::string>{target_ + "\\b.dll"}), Stored("Files"));
+}
+
 TEST_F(CopyListTest, MissingTargetDirectoriesAreCreatedAndRecordedParentsFirst) {
     std::string deepest = target_ + "\\StnStp32\\BDE32";
     ASSERT_TRUE(FAddSectionFilesToCopyList("Program\\@Winsys", source_.c_str(), deepest.c_str()));

@@ -121,6 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteRegistryDword(HKEY_CURRENT_USER, kTools, "MenuName#0", 5);
                      WriteRegistryDword(HKEY_CURRENT_USER, kTools, "NumTools", 1);
                  },
+                 0, -1, 1},
+        // Only a plain text is a menu name: an expandable one, even our own
+        // caption, abandons the entry.
+        ToolCase{"ExpandableMenuNameWritesNothing",
+                 [] {
+                     WriteRegistryDword(HKEY_CURRENT_USER, kTools, "NumTools", 1);
+                     HKEY key = nullptr;
+                     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kTools, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+                     const char text[] = "Report Designer";
+                     RegSetValueExA(key, "MenuName#0", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text),
+                                    sizeof text);
+                     RegCloseKey(key);
+                 },
                  0, -1, 1}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
 

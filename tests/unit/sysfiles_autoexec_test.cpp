@@ -92,6 +92,24 @@ TEST_F(AutoexecPhase, TheFileAtTheRootGetsTheShareLineOfTheShareProgramFound) {
     EXPECT_EQ(log[1], "Starting updating of autoexec.bat.");
 }
 
+// The drive is searched from its root, wherever on it setup was started.
+TEST_F(AutoexecPhase, ShareIsFoundFromASubfolderOfTheSameDrive) {
+    Make("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    Make("C:\\DOS\\SHARE.EXE", "MZ");
+    Make("C:\\SERVER\\STNSETUP\\here.txt", "");
+    Forget("C:\\autoexec.b~2");
+    char before[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof before, before);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\SERVER\\STNSETUP"));
+    std::string proposal;
+    Run({[&](HWND dialog) {
+        proposal = ItemText(dialog, IDC_NEW_CONTENTS);
+        Press(dialog, IDC_CONTINUE_NO_CHANGE);
+    }});
+    SetCurrentDirectoryA(before);
+    EXPECT_EQ(proposal, "c:\\dos\\share.exe /L:500 /F:5100");
+}
+
 TEST_F(AutoexecPhase, WithoutShareAnywhereTheBareNameIsProposed) {
     Make("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\n");
     std::string proposal;

@@ -321,4 +321,24 @@ TEST_F(EngineTest, AnInstallOnACleanMachineThenItsReleaseRemovesBothKeys) {
     EXPECT_FALSE(harness::RegistryKeyExists(HKEY_LOCAL_MACHINE, kLanguage));
 }
 
+// A use count that another product keeps as a number (not the text the
+// engine's keys hold) is neither raised nor released: it stays as it is, and
+// the engine counts as used by someone else, so its keys stay.
+class ForeignUseCount : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ForeignUseCount, StaysAsItIsAndKeepsTheKeys) {
+    ResetEngineKeys("C:\\IDAPI", "C:\\IDAPI\\idapi32.cfg", nullptr);
+    harness::WriteRegistryDword(HKEY_LOCAL_MACHINE, kEngine, "UseCount", 1);
+    harness::WriteRegistryString(HKEY_LOCAL_MACHINE, kLanguage, "BLAPIPATH", "C:\\IDAPI");
+    UpdateBDEUseCount(GetParam());
+    EXPECT_EQ(harness::ReadRegistryDword(HKEY_LOCAL_MACHINE, kEngine, "UseCount"), std::optional<DWORD>(1));
+    EXPECT_EQ(EngineValue("DLLPath").value_or("<absent>"), "C:\\IDAPI");
+    EXPECT_EQ(LanguageValue("BLAPIPATH").value_or("<absent>"), "C:\\IDAPI");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ForeignUseCount, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Install" : "Uninstall");
+                         });
+
 }  // namespace

@@ -130,6 +130,24 @@ TEST_F(LineFileTest, SecondSearchStringMatchesWhenNotEmpty) {
 
 // --- UpdateFile and the dialog ------------------------------------------------
 
+// The proposal is shown whole up to the 127 characters a line may hold, so
+// accepting it never writes a cut SHARE line.
+TEST_F(LineFileTest, AProposalOf127CharactersIsShownAndWrittenWhole) {
+    WriteTextFile(file_, "@ECHO OFF\r\n");
+    const std::string options = " /L:500 /F:5100";
+    const std::string share = "c:\\" + std::string(127 - options.size() - 13, 'd') + "\\share.exe" + options;
+    ASSERT_EQ(share.size(), 127u);
+    std::string proposal;
+    int result = Update({[&](HWND dialog) {
+                            proposal = ItemText(dialog, IDC_NEW_CONTENTS);
+                            Press(dialog, IDC_CONTINUE);
+                        }},
+                        nullptr, share.c_str());
+    EXPECT_EQ(result, kFileChanged);
+    EXPECT_EQ(proposal, share);
+    EXPECT_EQ(FileText(file_), "@ECHO OFF\r\n" + share + "\r\n");
+}
+
 TEST_F(LineFileTest, AcceptedChangeReplacesTheLastMatchAndKeepsEverythingElse) {
     const std::string original = "@ECHO OFF\r\nC:\\DOS\\SHARE.EXE\r\nPATH C:\\DOS\nC:\\OLD\\SHARE.EXE /L:1\r\n\x1A";
     WriteTextFile(file_, original);

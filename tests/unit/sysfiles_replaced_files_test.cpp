@@ -72,7 +72,8 @@ void PrintTo(const TakenCase& takenCase, std::ostream* out) { *out << takenCase.
 class OldNamesTaken : public OldFiles, public ::testing::WithParamInterface<TakenCase> {};
 
 // The last of the ten names is used like the others; with all ten taken the
-// file stays where it is, nothing taken is touched and nothing is logged.
+// file stays where it is, nothing taken is touched, and the log says that
+// the file is left as it is.
 TEST_P(OldNamesTaken, TheFileGetsTheFirstFreeOfTheTenNamesOrStays) {
     const TakenCase& c = GetParam();
     std::string log = JoinPath(productDir_, "..\\setup.log");
@@ -97,7 +98,9 @@ TEST_P(OldNamesTaken, TheFileGetsTheFirstFreeOfTheTenNamesOrStays) {
         EXPECT_EQ(moved, 0);
         EXPECT_EQ(ReadTextFile(InSystem("rvxlat32.dll")).value_or(""), "old");
         EXPECT_FALSE(FileExists(InProduct("rvxlat32.ol10")));
-        EXPECT_EQ(logged, std::vector<std::string>{});
+        // The copy leaves the file alone too, and the log says why.
+        EXPECT_EQ(logged, std::vector<std::string>{"File '" + InSystem("rvxlat32.dll") +
+                                                   "' could not be moved aside; it is left as it is and not replaced."});
     }
 }
 
@@ -136,6 +139,75 @@ TEST_F(OldFiles, TheFileListHoldsLowerCasedFileNamesOnly) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"dxone.dll", "dxtwo.dll"}));
     EXPECT_EQ(BuildFileList(systemDir_, "none*.dll", "FOUND"), 0);
+    // A directory alone matches too, and adds no name.
+    unsigned listed = UsGetListLength("FOUND");
+    EXPECT_EQ(BuildFileList(systemDir_, "dxdir*", "FOUND"), 1);
+    EXPECT_EQ(UsGetListLength("FOUND"), listed);
+}
+
+// The directory of the fixture libraries, beside the test program.
+std::string Fixture(const std::string& name) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string directory = program;
+    directory.resize(directory.find_last_of('\\'));
+    return directory + "\\fixtures\\engdata\\" + name;
+}
+
+// The Btrieve library on the workstation against the server's: it is moved
+// aside only when the copy will replace it, and a file that stays is the
+// one the copy leaves.
+struct VersionCase {
+    const char* name;
+    const char* onWorkstation;  // fixture library
+    const char* onServer;
+    bool moved;
+};
+
+void PrintTo(const VersionCase& versionCase, std::ostream* out) { *out << versionCase.name; }
+
+class BtrieveLibrary : public OldFiles, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(BtrieveLibrary, IsMovedOnlyWhenTheCopyReplacesIt) {
+    const VersionCase& c = GetParam();
+    std::string source = "C:\\renametest\\server-" + std::string(c.name);
+    MakeDirectories(source);
+    ASSERT_TRUE(CopyFileA(Fixture(c.onServer).c_str(), JoinPath(source, "wbtrv32.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(Fixture(c.onWorkstation).c_str(), InSystem("wbtrv32.dll").c_str(), FALSE));
+    const std::string before = FileVersion(InSystem("wbtrv32.dll"));
+    WriteTextFile("C:\\renametest\\BTRIEVE.INF", "[Btrieve\\@Winsys]\r\n1,wbtrv32.dll\r\n");
+    ASSERT_TRUE(FOpenInf("C:\\renametest\\BTRIEVE.INF", 1, 0));
+    ResetCopyList();
+    ASSERT_TRUE(FAddSectionFilesToCopyList("Btrieve\\@Winsys", source.c_str(), systemDir_));
+
+    EXPECT_EQ(RenameExistingFile(systemDir_, "wbtrv32.dll", productDir_), c.moved ? 1 : 0);
+    EXPECT_EQ(FileExists(InProduct("wbtrv32.old")), c.moved);
+    if (c.moved) {
+        EXPECT_EQ(FileVersion(InProduct("wbtrv32.old")), before);
+    } else {
+        EXPECT_EQ(FileVersion(InSystem("wbtrv32.dll")), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, BtrieveLibrary,
+    ::testing::Values(VersionCase{"NewerOfAnotherProductStays", "version_8_0_0_0.dll", "version_6_15_0_0.dll", false},
+                      VersionCase{"TheSameVersionStays", "version_6_15_0_0.dll", "version_6_15_0_0.dll", false},
+                      VersionCase{"AnOlderOneIsMoved", "version_6_15_0_0.dll", "version_8_0_0_0.dll", true},
+                      VersionCase{"OneWithoutAVersionIsMoved", "no_version.dll", "version_6_15_0_0.dll", true}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+// A file that cannot be moved aside (here: the backup directory is missing)
+// stays whole where it was, and the copy then leaves it as it is.
+TEST_F(OldFiles, AFileThatCannotBeMovedIsNotReplaced) {
+    WriteTextFile(InSystem("rvxlat32.dll"), "old");
+    const std::string nowhere = product_ + "\\missing";
+    ASSERT_TRUE(FCopyListReplaces(InSystem("rvxlat32.dll").c_str()));
+
+    EXPECT_EQ(RenameExistingFile(systemDir_, "rvxlat32.dll", nowhere.c_str()), 0);
+    EXPECT_EQ(ReadTextFile(InSystem("rvxlat32.dll")).value_or(""), "old");
+    EXPECT_FALSE(FCopyListReplaces(InSystem("rvxlat32.dll").c_str()));
+    EXPECT_TRUE(FCopyListReplaces(InSystem("dxrvdb32.dll").c_str()));
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ protected:
 
 struct ReleaseCase {
     const char* name;
-    long countBefore;              // -1: no value; -2: a text value
+    long countBefore;              // -1: no value; -2: a text value; -3: eight bytes
     SharedFileAnswer memoryBefore;
     const char* actions;           // dialog 900's answer; null: none expected
     int returns;
@@ -129,11 +129,12 @@ TEST_P(ReleaseSharedFileCases, CountFileAndMemory) {
     std::string file = Made("shared.dll");
     if (c.countBefore >= 0) SetSharedCount(file, static_cast<DWORD>(c.countBefore));
     if (c.countBefore == -2) SetSharedValue(file, REG_SZ, "1", 2);
+    if (c.countBefore == -3) SetSharedValue(file, REG_BINARY, "\1\0\0\0\0\0\0\0", 8);
     if (c.actions) Answer(std::string("1=dialog|900|") + c.actions + "\r\n");
 
     SharedFileAnswer memory = c.memoryBefore;
     EXPECT_EQ(c.returns, ReleaseSharedFile(file.c_str(), &memory));
-    if (c.countBefore != -2) {
+    if (c.countBefore >= -1) {
         EXPECT_EQ(c.countAfter, SharedCount(file));
     }
     EXPECT_EQ(c.fileKept, FileExists(file));
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"NoToAllAnswersWithoutAsking", 1, kAnswerNoToAll, nullptr, 1, 0, true, kAnswerNoToAll},
         ReleaseCase{"AnAnswerForAllLeavesOtherUsersAlone", 2, kAnswerYesToAll, nullptr, 1, 1, true, kAnswerYesToAll},
         ReleaseCase{"NoCountLeavesTheFileAlone", -1, kAnswerYesToAll, nullptr, 1, -1, true, kAnswerYesToAll},
-        ReleaseCase{"ATextCountLeavesTheFileAlone", -2, kAnswerYesToAll, nullptr, 1, -1, true, kAnswerYesToAll}),
+        ReleaseCase{"ATextCountLeavesTheFileAlone", -2, kAnswerYesToAll, nullptr, 1, -1, true, kAnswerYesToAll},
+        ReleaseCase{"AnEightByteCountLeavesTheFileAlone", -3, kAnswerYesToAll, nullptr, 1, -1, true, kAnswerYesToAll}),
     [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
 // The question names the file, in the dialog's text line, over the frame.

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,5 +172,85 @@ TEST(ExitStep, ListsTheLogCopyUnderTheFirstEmptyNumberOfFiles) {
     EXPECT_EQ(RecordSection(record.c_str(), "Files").Entries(),
               (std::vector<std::string>{"C:\\APP\\KEPT.DLL", logCopy, "C:\\APP\\LATER.DLL"}));
 }
+
+// A count that another product keeps in a form of its own (not a 4-byte
+// REG_DWORD) is neither read as one nor rewritten: the value stays byte for
+// byte, the file gets no UsageCount entry (so the uninstall never releases
+// it), and the setup log, already closed at the exit step, says so.
+struct ForeignCase {
+    const char* name;
+    DWORD type;
+    std::string data;
+};
+
+void PrintTo(const ForeignCase& foreignCase, std::ostream* out) { *out << foreignCase.name; }
+
+struct RawValue {
+    DWORD type = 0;
+    std::string data;
+    bool operator==(const RawValue& other) const { return type == other.type && data == other.data; }
+};
+
+std::optional<RawValue> ReadRaw(const std::string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    char data[64];
+    DWORD size = sizeof data;
+    RawValue value;
+    LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) return std::nullopt;
+    value.data.assign(data, size);
+    return value;
+}
+
+class ForeignCount : public ::testing::TestWithParam<ForeignCase> {};
+
+TEST_P(ForeignCount, IsLeftAsItIsAndNotRecorded) {
+    const ForeignCase& c = GetParam();
+    ASSERT_TRUE(LoadRegistryLibrary());
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSharedDlls);
+    MakeDirectories("C:\\counttest");
+    const std::string record = "C:\\counttest\\foreign.tal";
+    const std::string log = "C:\\counttest\\foreign.log";
+    harness::RemoveFile(record);
+    WriteTextFile(log, "Closing log file.\r\n");
+    SetLogPath(log.c_str());
+    WriteTextFile("C:\\counttest\\STNFILES.INF", "[Shared\\@Winsys]\r\n1,theirs.dll\r\n1,ours.dll\r\n");
+    ASSERT_TRUE(FOpenInf("C:\\counttest\\STNFILES.INF", 1, 0));
+    const std::string theirs = std::string(kDestination) + "theirs.dll";
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, "placeholder", 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, theirs.c_str(), 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                             static_cast<DWORD>(c.data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::optional<RawValue> before = ReadRaw(theirs);
+    ASSERT_TRUE(before);
+
+    CountSharedFilesOfSection(record.c_str(), "Shared\\@Winsys", kDestination);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, record.c_str());
+
+    std::optional<RawValue> after = ReadRaw(theirs);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(*before == *after) << "type " << after->type << ", " << after->data.size() << " bytes";
+    EXPECT_EQ(IniValue(record, "UsageCount", "0"), std::string(kDestination) + "ours.dll");
+    EXPECT_EQ(IniValue(record, "UsageCount", "1"), "");
+    EXPECT_EQ(IniValue(record, "UsageCount", "Last"), "0");
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, std::string(kDestination) + "ours.dll"),
+              std::optional<DWORD>(1));
+    std::string text = ReadTextFile(log).value_or("");
+    EXPECT_NE(text.find(theirs), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("Closing log file.\r\n", 0), 0u) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ForeignCount,
+    ::testing::Values(ForeignCase{"TextSeven", REG_SZ, std::string("7\0", 2)},
+                      ForeignCase{"EightBytes", REG_BINARY, std::string("\1\0\0\0\0\0\0\0", 8)},
+                      ForeignCase{"TwoByteDword", REG_DWORD, std::string("\3\0", 2)},
+                      ForeignCase{"FourBinaryBytes", REG_BINARY, std::string("\2\0\0\0", 4)}),
+    [](const ::testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
