@@ -21,6 +21,7 @@
 #include "selection/destinations.h"
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
+#include "uninstall/raised_counts.h"
 #include "uninstall/record_reader.h"
 
 namespace {
@@ -192,8 +193,10 @@ int WriteInstallRecord(LPCSTR recordPath) {
     WriteSymbolValue(recordPath, "IDAPIDir", "BDEPROGDIR");
     WriteSymbolValue(recordPath, "IDAPIConfigDir", "BDECONFDIR");
 
+    // Over all runs of the record: a key once installed stays so, and the
+    // runs that raised counts are counted (raised_counts.h).
     for (LPCSTR key : kSpecialKeys) {
-        WriteValue(recordPath, kSectionInstalledSection, key, SpecialKeyState(key) ? "1" : "0");
+        if (!RecordSectionState(recordPath, key, SpecialKeyState(key) != 0)) ErrorHandler(kErrorSystem);
     }
 
     CountSharedFilesInTree(recordPath, SectionTreeRoot());

@@ -5,7 +5,9 @@
 // 260 characters. Sections, in the order they are written:
 //   [Files] [Dirs] [Progman Groups] [Progman Items]   the engine's uninstall data
 //   [Info]              TargetDir, NetworkInstall, SrcDir, IDAPIDir, IDAPIConfigDir
-//   [SectionInstalled]  the twelve special keys, "1" or "0"
+//   [SectionInstalled]  the twelve special keys, "1" or "0", over all runs
+//   [RaisedCounts]      ODBC, BDE: how many runs raised their counts
+//                       (raised_counts.h)
 //   [UsageCount]        0, 1, ...: shared files whose SharedDLLs count this
 //                       run raised; Last: the number of the last one
 // The log copy is added to Files last.

@@ -23,6 +23,7 @@
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "sysfiles/bde_config.h"
+#include "uninstall/raised_counts.h"
 #include "uninstall/record_reader.h"
 #include "uninstall/uninstall_entry.h"
 
@@ -302,8 +303,9 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     // The data-access libraries, whatever the record says was installed.
     for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
     if (ReadRecordInt(recordPath, "SectionInstalled", "OCX")) UnregisterReportControl();
-    if (ReadRecordInt(recordPath, "SectionInstalled", "ODBC")) RemoveODBCComponents(targetDir);
-    if (ReadRecordInt(recordPath, "SectionInstalled", "BDE")) UpdateBDEUseCount(false);
+    // Released once for every run of the record that raised them.
+    for (int run = RecordedRaises(recordPath, kRaisedOdbcKey); run > 0; --run) RemoveODBCComponents(targetDir);
+    for (int run = RecordedRaises(recordPath, kRaisedBdeKey); run > 0; --run) UpdateBDEUseCount(false);
     RemoveProductDocumentTypes();  // with the Access-extension key
     if (ReadRecordInt(recordPath, "SectionInstalled", "PGEditor")) RemoveChartServer();
 
