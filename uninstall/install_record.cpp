@@ -23,6 +23,7 @@
 #include "selection/section_tree.h"
 #include "selection/special_keys.h"
 #include "uninstall/record_format.h"
+#include "uninstall/raised_counts.h"
 #include "uninstall/record_reader.h"
 
 namespace {
@@ -202,8 +203,10 @@ void WriteInstallRecord(LPCSTR recordPath) {
     WriteSymbolValue(recordPath, kRecordEngineDirKey, "BDEPROGDIR");
     WriteSymbolValue(recordPath, kRecordEngineConfigDirKey, "BDECONFDIR");
 
+    // Over all runs of the record: a key once installed stays so, and the
+    // runs that raised counts are counted (raised_counts.h).
     for (LPCSTR key : kRecordSectionInstalledKeys) {
-        WriteValue(recordPath, kRecordSectionInstalledSection, key, SpecialKeyState(key) ? "1" : "0");
+        if (!RecordSectionState(recordPath, key, SpecialKeyState(key) != 0)) ErrorHandler(kErrorSystem);
     }
 
     CountSharedFilesInTree(recordPath, SectionTreeRoot());

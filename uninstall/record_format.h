@@ -14,7 +14,12 @@
 //                         values below
 //   kRecordSectionInstalledSection
 //                         each of kRecordSectionInstalledKeys, "1" when its
-//                         special key tested true, else "0"
+//                         special key tested true in this run or an earlier
+//                         run of the record, else "0"
+//   kRecordRaisedCountsSection
+//                         kInstalledOdbc, kInstalledDatabaseEngine: how many
+//                         runs of the record raised the counts of that
+//                         component outside SharedDLLs (raised_counts.h)
 //   kRecordUsageCountSection
 //                         0, 1, ...: shared files whose usage count this run
 //                         raised; kRecordLastKey: the number of the last one
@@ -51,6 +56,8 @@ inline constexpr char kInstalledChartServer[] = "PGEditor";
 inline constexpr const char* kRecordSectionInstalledKeys[] = {
     "BCFONTS",      kInstalledDatabaseEngine, "Btrieve",  "RVW",      "RVWHELP",  kInstalledReportControl,
     kInstalledOdbc, "OLE2",                   kInstalledChartServer, "Programs", "Truegrid", "STNSETUP"};
+
+inline constexpr char kRecordRaisedCountsSection[] = "RaisedCounts";
 
 inline constexpr char kRecordUsageCountSection[] = "UsageCount";
 inline constexpr char kRecordLastKey[] = "Last";

@@ -26,6 +26,7 @@
 #include "selection/dialog_utils.h"
 #include "sysfiles/bde_config.h"
 #include "uninstall/record_format.h"
+#include "uninstall/raised_counts.h"
 #include "uninstall/record_reader.h"
 #include "uninstall/uninstall_entry.h"
 
@@ -283,8 +284,9 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     // The data-access libraries, whatever the record says was installed.
     for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
     if (WasInstalled(recordPath, kInstalledReportControl)) UnregisterReportControl();
-    if (WasInstalled(recordPath, kInstalledOdbc)) RemoveODBCComponents(targetDir);
-    if (WasInstalled(recordPath, kInstalledDatabaseEngine)) UpdateBDEUseCount(false);
+    // Released once for every run of the record that raised them.
+    for (int run = RecordedRaises(recordPath, kInstalledOdbc); run > 0; --run) RemoveODBCComponents(targetDir);
+    for (int run = RecordedRaises(recordPath, kInstalledDatabaseEngine); run > 0; --run) UpdateBDEUseCount(false);
     RemoveProductDocumentTypes();  // with the Access-extension key
     if (WasInstalled(recordPath, kInstalledChartServer)) RemoveChartServer();
 

@@ -121,18 +121,20 @@ TEST_P(FullInstallation, ReachesItsEndWithGroupUninstallEntryAndCompleteRecord) 
         EXPECT_FALSE(FileExists(JoinPath(SystemDirectory(), piece))) << piece;
     }
 
-    // The record: the engine's sections first, then Info, SectionInstalled
-    // and UsageCount.
+    // The record: the engine's sections first, then Info, SectionInstalled,
+    // RaisedCounts and UsageCount.
     std::string record = RecordPath();
     ASSERT_TRUE(FileExists(record)) << result.Describe();
     EXPECT_EQ(SectionOrder(record),
               (std::vector<std::string>{"Files", "Dirs", "Progman Groups", "Progman Items", "Info", "SectionInstalled",
-                                        "UsageCount"}));
+                                        "RaisedCounts", "UsageCount"}));
     EXPECT_EQ(IniValue(record, "Info", "TargetDir"), "C:\\Ravelin Server");
     EXPECT_EQ(IniValue(record, "Info", "NetworkInstall"), "0");
     EXPECT_EQ(IniValue(record, "Info", "SrcDir"), "C:\\Ravelin Server\\STNSETUP\\");
     EXPECT_EQ(IniValue(record, "SectionInstalled", "RVW"), "1");
     EXPECT_EQ(IniValue(record, "SectionInstalled", "Truegrid"), "0");
+    EXPECT_EQ(IniValue(record, "RaisedCounts", "ODBC"), "1");
+    EXPECT_EQ(IniValue(record, "RaisedCounts", "BDE"), "1");
 
     // Files: every entry is there, none twice, the log copy last.
     std::vector<std::string> files = Entries(record, "Files");
@@ -337,7 +339,7 @@ TEST(FailureAfterTheCopy, StillLeavesAFullRecord) {
     ASSERT_TRUE(FileExists(record)) << result.Describe();
     EXPECT_EQ(SectionOrder(record),
               (std::vector<std::string>{"Files", "Dirs", "Progman Groups", "Progman Items", "Info", "SectionInstalled",
-                                        "UsageCount"}));
+                                        "RaisedCounts", "UsageCount"}));
     EXPECT_FALSE(Entries(record, "UsageCount").empty());
     EXPECT_EQ(Entries(record, "Files").back(), LogCopyPath());
 }

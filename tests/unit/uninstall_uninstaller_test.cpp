@@ -13,6 +13,7 @@
 #include "engine/unattended/answers.h"
 #include "product/messages.h"
 #include "product/state.h"
+#include "tests/harness/registry_probe.h"
 #include "tests/unit/engine_data_test_support.h"
 #include "uninstall/uninstaller.h"
 
@@ -508,5 +509,81 @@ INSTANTIATE_TEST_SUITE_P(
                     "3=$D\\ours.dll\r\n[Dirs]\r\n0=C:\\\r\n1=$W\r\n2=$D\r\n[Progman Groups]\r\n0=..\r\n1=\\\r\n",
                     false}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// Counts that repeated installations raised are released once for each
+// run that raised them: a record of today's format stands for one run,
+// the RaisedCounts of a later one for as many as it says. Another
+// product's raise stays.
+struct RepeatedCase {
+    const char* name;
+    const char* installed;    // SectionInstalled's ODBC and BDE
+    const char* raised;       // RaisedCounts' ODBC and BDE digits ("" for none)
+    DWORD driverCount;        // the drivers' UsageCount before
+    const char* engineCount;  // the engine's UseCount before
+    long driverAfter;         // -1: the driver is gone
+    const char* engineAfter;  // "": the engine's key is gone
+};
+
+void PrintTo(const RepeatedCase& c, std::ostream* out) { *out << c.name; }
+
+class RepeatedRuns : public WholeRun, public ::testing::WithParamInterface<RepeatedCase> {
+protected:
+    void TearDown() override {
+        harness::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kEngineKey);
+        for (const char* driver : kDrivers) harness::DeleteRegistryTree(HKEY_LOCAL_MACHINE, std::string(kDriversKey) + driver);
+        WholeRun::TearDown();
+    }
+    static long DriverCount(const char* driver) {
+        std::string key = std::string(kDriversKey) + driver;
+        if (!harness::RegistryKeyExists(HKEY_LOCAL_MACHINE, key)) return -1;
+        return static_cast<long>(harness::ReadRegistryDword(HKEY_LOCAL_MACHINE, key, "UsageCount").value_or(0));
+    }
+    static std::string EngineCount() {
+        return harness::ReadRegistryString(HKEY_LOCAL_MACHINE, kEngineKey, "UseCount").value_or("");
+    }
+    static constexpr const char* kDriversKey = "SOFTWARE\\ODBC\\ODBCINST.INI\\";
+    static constexpr const char* kEngineKey = "SOFTWARE\\Borland\\Database Engine";
+    static constexpr const char* kDrivers[2] = {"Ravelin Text Driver", "Ravelin SQL Driver"};
+};
+
+TEST_P(RepeatedRuns, ReleaseEveryRaiseOfTheRecord) {
+    const RepeatedCase& c = GetParam();
+    WriteInfo();
+    WriteTextFile(dir_ / "rvodbc32.inf", "[ODBC Drivers]\r\n\"Ravelin Text Driver\"=\r\n\"Ravelin SQL Driver\"=\r\n");
+    for (const char* driver : kDrivers) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, (std::string(kDriversKey) + driver).c_str(), &key));
+        DWORD count = c.driverCount;
+        RegSetValueExA(key, "UsageCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+        RegCloseKey(key);
+    }
+    HKEY engine = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, kEngineKey, &engine));
+    RegSetValueExA(engine, "UseCount", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.engineCount),
+                   static_cast<DWORD>(strlen(c.engineCount) + 1));
+    RegCloseKey(engine);
+    Write("SectionInstalled", "ODBC", c.installed);
+    Write("SectionInstalled", "BDE", c.installed);
+    if (*c.raised) {
+        Write("RaisedCounts", "ODBC", std::string(c.raised, 1));
+        Write("RaisedCounts", "BDE", std::string(c.raised + 1, 1));
+    }
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=box|" + kDone + "|OK\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    for (const char* driver : kDrivers) EXPECT_EQ(c.driverAfter, DriverCount(driver)) << driver;
+    EXPECT_EQ(c.engineAfter, EngineCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RepeatedRuns,
+    ::testing::Values(
+        RepeatedCase{"OneRunOfTodaysFormat", "1", "", 1, "1", -1, ""},
+        RepeatedCase{"OneRunOfTodaysFormatBesideAnotherProduct", "1", "", 2, "2", 1, "1"},
+        RepeatedCase{"TwoRuns", "1", "22", 2, "2", -1, ""},
+        RepeatedCase{"TwoRunsBesideAnotherProduct", "1", "22", 3, "3", 1, "1"},
+        RepeatedCase{"OdbcByOneRunOfTwo", "1", "12", 2, "2", 1, ""},
+        RepeatedCase{"NotInstalled", "0", "00", 1, "1", 1, "1"}),
+    [](const ::testing::TestParamInfo<RepeatedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
