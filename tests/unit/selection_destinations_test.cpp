@@ -21,6 +21,7 @@
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
 #include "product/fonts_folder.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/files.h"
 #include "tests/harness/paths.h"
 #include "tests/unit/product_fonts_folder_support.h"
@@ -82,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DestinationCase{"@NeverCopy", 0, "-"}, DestinationCase{"@Ctl3d", 0, "-"},
                       DestinationCase{"@setup", 0, "-"}, DestinationCase{"Programs", 0, "{target}"},
                       DestinationCase{"@Help", 0, "{target}"}, DestinationCase{"@STNSETUP", 0, "{target}StnStp32\\"},
-                      DestinationCase{"@RptSetup", 0, "{target}RptStp32\\"}));
+                      DestinationCase{"@RptSetup", 0, "{target}RptStp32\\"}),
+    [](const ::testing::TestParamInfo<DestinationCase>& info) {
+        return harness::CaseName(info.index, std::string(info.param.name) + " NetworkInstall " +
+                                                 std::to_string(info.param.networkInstall));
+    });
 
 TEST_F(CostingTest, DestinationsWithoutTheirDirectoryGoNowhere) {
     SectionNode* node = NewSectionNode("Programs", 8);
@@ -146,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyDirCase{"@Winsys16", 0, "", "StnStp32\\"}, CopyDirCase{"@IDAPI", 1, "", "BDE32\\"},
                       CopyDirCase{"@IDAPILangDrv", 0, "Q:\\I", "Q:\\I\\BDE32\\"},
                       CopyDirCase{"@idapiconfig", 0, "", "BDE32\\"}, CopyDirCase{"@STNSETUP", 0, "", "<none>"},
-                      CopyDirCase{"@Truegrid", 0, "", "<none>"}, CopyDirCase{"Programs", 0, "", "<none>"}));
+                      CopyDirCase{"@Truegrid", 0, "", "<none>"}, CopyDirCase{"Programs", 0, "", "<none>"}),
+    [](const ::testing::TestParamInfo<CopyDirCase>& info) {
+        return harness::CaseName(info.index, std::string(info.param.name) + " NetworkInstall " +
+                                                 std::to_string(info.param.networkInstall) + " " + info.param.base);
+    });
 
 TEST_F(CostingTest, FontSectionsGoToTheFontsFolder) {
     SetFontsValue("D:\\Fonts");
