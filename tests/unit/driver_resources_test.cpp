@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "tests/harness/case_name.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{MSG_VERSIONS, "Versions: STNSETUP.MST %1s.  STNSETUP.DLL %2s."},
         MessageCase{MSG_NETWORK_DIRECTORY, "Network directory is:    %1s"},
         MessageCase{MSG_UNINSTALLER_TITLE, "Ravelin Zozuver Uninstaller"},
-        MessageCase{MSG_REGISTERED, "%1s registered successfully."}));
+        MessageCase{MSG_REGISTERED, "%1s registered successfully."}),
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return harness::CaseName(info.index, info.param.text); });
 
 TEST(MessageCatalogue, NumbersWithoutTextLoadNothing) {
     for (UINT id : {6u, 43u, 288u, 289u}) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/sequence.h"
+#include "tests/harness/case_name.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         // At the very end: uninstall mode with an empty path.
         SwitchCase{"/ADMIN /U", true, "", "/ADMIN "},
         // A quote that is never closed runs to the end of the line.
-        SwitchCase{"/U \"C:\\open", true, "C:\\open", ""}));
+        SwitchCase{"/U \"C:\\open", true, "C:\\open", ""}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) {
+        return harness::CaseName(info.index, info.param.commandLine);
+    });
 
 TEST(UninstallSwitchLimits, OverlongInputIsCutSafely) {
     // Several thousand characters: the engine gets at most 255 of them.

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/unattended/answers.h"
 #include "engui_dialogs.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -82,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Progress, DueBillboard,
                                            DueCase{{1, 1}, 50, 100, 1}, DueCase{{1, 1}, 100, 100, 1},
                                            DueCase{{3, 1}, 74, 100, 0}, DueCase{{3, 1}, 75, 100, 1},
                                            DueCase{{1, 1, 1}, 5, 0, 0}, DueCase{{1, 1}, 300, 100, 1},
-                                           DueCase{{1, 2, 1}, 3000000000000ULL, 4000000000000ULL, 2}));
+                                           DueCase{{1, 2, 1}, 3000000000000ULL, 4000000000000ULL, 2}),
+    [](const ::testing::TestParamInfo<DueCase>& info) {
+        return harness::CaseName(info.index, std::to_string(info.param.done) + " of " +
+                                                 std::to_string(info.param.total) + " over " +
+                                                 std::to_string(info.param.durations.size()));
+    });
 
 TEST_F(Billboards, ShowsTheDueBillboardOnTheFrameAndSwitches) {
     Add(IDD_ENGUI_BILLBOARD, 1);

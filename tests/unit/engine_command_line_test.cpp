@@ -7,6 +7,7 @@
 #include "engine/command_line_internal.h"
 #include "engine/engine.h"
 #include "engine/unattended/answers.h"
+#include "tests/harness/case_name.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"hello /X /INF=one.inf world /INF=two.inf", false, false, false, "", "", "two.inf"},
         SwitchCase{"\t/ADMIN\t/INF=t.inf  ", true, false, false, "", "", "t.inf"},
         SwitchCase{"/INF=\"unterminated path", false, false, false, "", "", "unterminated path"},
-        SwitchCase{"/?x ?/ /ADMIN=1", false, false, false, "", "", ""}));
+        SwitchCase{"/?x ?/ /ADMIN=1", false, false, false, "", "", ""}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.line));
+    });
 
 TEST(SwitchParsing, HandlesAVeryLongLine) {
     std::string longPath(5000, 'p');

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/registry.h"
+#include "tests/harness/case_name.h"
 #include "tests/unit/run_end_observer.h"
 
 namespace {
@@ -179,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetRegKeyValueExTest,
                                            ReadCase{"Present", "exists", "12345", 6, 0},  // exactly fits
                                            ReadCase{"Absent", "exists", "value", 64, kRegValueMissing},
                                            ReadCase{"Present", "no-such-key", "value", 64, kRegKeyMissing},
-                                           ReadCase{"Present", "exists\\deeper", "value", 64, kRegKeyMissing}));
+                                           ReadCase{"Present", "exists\\deeper", "value", 64, kRegKeyMissing}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) {
+        return harness::CaseName(info.index, std::string(info.param.name) + " " + info.param.key + " " + std::to_string(info.param.size));
+    });
 
 TEST_F(RegistryTest, ValueLargerThanTheBufferEndsSetupAfterTheReport) {
     MakeKeyDirectly(Path("big"));

@@ -10,6 +10,7 @@
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/text.h"
+#include "tests/harness/case_name.h"
 #include "tests/unit/run_end_observer.h"
 
 namespace {
@@ -57,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinPathTest,
                                            JoinCase{"C:\\dir\\", "file.txt", "C:\\dir\\file.txt"},
                                            JoinCase{"C:\\dir\\", "", "C:\\dir\\"}, JoinCase{"", "", ""},
                                            JoinCase{nullptr, "x", "x"}, JoinCase{"C:\\dir", nullptr, "C:\\dir"},
-                                           JoinCase{"\\\\srv\\share", "a\\b", "\\\\srv\\share\\a\\b"}));
+                                           JoinCase{"\\\\srv\\share", "a\\b", "\\\\srv\\share\\a\\b"}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) {
+        return harness::CaseName(info.index,
+                                 harness::TextOrNull(info.param.directory) + " " + harness::TextOrNull(info.param.name));
+    });
 
 TEST(JoinPath, ResultMayBeJoinedAgain) {
     // The shared buffer as directory and as name of the next join.
@@ -121,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BackslashCase{"ABC\\", true, "ABC"}, BackslashCase{"C:\\DIR\\\\", true, "C:\\DIR\\"},
                       BackslashCase{"C:\\DIR", false, "C:\\DIR\\"}, BackslashCase{"C:\\DIR\\", false, "C:\\DIR\\"},
                       BackslashCase{"C:", false, "C:\\"}, BackslashCase{"", false, ""},
-                      BackslashCase{"", true, ""}));
+                      BackslashCase{"", true, ""}),
+    [](const ::testing::TestParamInfo<BackslashCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.path) + (info.param.remove ? " remove" : " add"));
+    });
 
 TEST(SetTrailingBackslash, NullPathIsLeftAlone) {
     SetTrailingBackslash(nullptr, false);
@@ -164,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParentDirectoryTest,
                                            ParentCase{"\\\\srv\\share\\STNSETUP", "\\\\srv\\share"},
                                            // No backslash before the last component: no parent.
                                            ParentCase{"X:\\", ""}, ParentCase{"X:", ""}, ParentCase{"name", ""},
-                                           ParentCase{"\\", ""}, ParentCase{"", ""}, ParentCase{nullptr, ""}));
+                                           ParentCase{"\\", ""}, ParentCase{"", ""}, ParentCase{nullptr, ""}),
+    [](const ::testing::TestParamInfo<ParentCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.path));
+    });
 
 TEST(ParentDirectory, WorksInPlace) {
     char path[MAX_PATH] = "C:\\one\\two\\three";
@@ -207,7 +218,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDecimalTest,
                                            DecimalCase{"\n5", 0}, DecimalCase{"4294967295", 4294967295u},
                                            // Too large for 32 bits: the largest number, not a wrapped one.
                                            DecimalCase{"4294967296", UINT_MAX}, DecimalCase{"99999999999", UINT_MAX},
-                                           DecimalCase{nullptr, 0}));
+                                           DecimalCase{nullptr, 0}),
+    [](const ::testing::TestParamInfo<DecimalCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.text));
+    });
 
 // --- FindTextFrom -------------------------------------------------------------------
 
@@ -235,7 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{-3, "hello", "h", 0},
                       // Start beyond the end of the text.
                       FindCase{6, "hello", "", 0}, FindCase{6, "hello", "o", 0}, FindCase{1000, "hello", "h", 0},
-                      FindCase{1, "", "a", 0}, FindCase{1, "", "", 0}, FindCase{1, nullptr, "a", 0}));
+                      FindCase{1, "", "a", 0}, FindCase{1, "", "", 0}, FindCase{1, nullptr, "a", 0}),
+    [](const ::testing::TestParamInfo<FindCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.pattern) + " in " +
+                                                 harness::TextOrNull(info.param.text) + " from " +
+                                                 std::to_string(info.param.start));
+    });
 
 TEST(FindTextFrom, HighAnsiBytesAreSingleCharacters) {
     const char text[] = "\xE9t\xE9\xFCx";
@@ -272,7 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"C:\\Program Files\\Server", true},
                       // A network path that cannot be entered.
                       NameCase{"\\\\no-such-server\\no-share", false},
-                      NameCase{"\\\\no-such-server\\no-share\\STNSETUP", false}));
+                      NameCase{"\\\\no-such-server\\no-share\\STNSETUP", false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.path));
+    });
 
 TEST(IsValidDirectoryName, EnterableNetworkFormIsValidAndCurrentDirectoryKept) {
     char before[MAX_PATH];
@@ -300,7 +322,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsUsableNetworkDirectoryTest,
                          ::testing::Values(NameCase{"N:", true}, NameCase{"c:", true}, NameCase{"1:", false},
                                            NameCase{"N", false}, NameCase{"N:\\", true},
                                            NameCase{"N:\\Server", true}, NameCase{"N:\\A\\\\B", false},
-                                           NameCase{"N:x", false}, NameCase{"", false}, NameCase{nullptr, false}));
+                                           NameCase{"N:x", false}, NameCase{"", false}, NameCase{nullptr, false}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+        return harness::CaseName(info.index, harness::TextOrNull(info.param.path));
+    });
 
 // --- bounded formatting -------------------------------------------------------------------
 
@@ -479,7 +504,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposeWindowsDirectoryTest,
                                            ComposeCase{"D:\\setup\\", "C:\\WINDOWS\\", "C:\\WINDOWS\\"},
                                            ComposeCase{"D:\\setup\\", "\\WINDOWS", "D:\\WINDOWS\\"},
                                            ComposeCase{"D:\\setup\\", "WINDOWS", "D:\\WINDOWS\\"},
-                                           ComposeCase{"E:\\", "WIN\\", "E:\\WIN\\"}));
+                                           ComposeCase{"E:\\", "WIN\\", "E:\\WIN\\"}),
+    [](const ::testing::TestParamInfo<ComposeCase>& info) {
+        return harness::CaseName(info.index,
+                                 harness::TextOrNull(info.param.startup) + " " + harness::TextOrNull(info.param.windows));
+    });
 
 TEST_F(WindowsDirectoryWithDriveTest, ComposedTextExactlyFittingIsKept) {
     SetStartupDirectory("D:\\setup\\");

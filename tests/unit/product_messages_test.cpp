@@ -11,6 +11,7 @@
 #include "engine/unattended/answers.h"
 #include "product/messages.h"
 #include "resources/resource.h"
+#include "tests/harness/case_name.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Setup system error.  Setup is not complete!"},
         FormatCase{MSG_ANSWER_YES, "", "", "  Answer is YES."},
         // Numbers without text.
-        FormatCase{6, "x", "y", ""}, FormatCase{43, "", "", ""}, FormatCase{20000, "", "", ""}));
+        FormatCase{6, "x", "y", ""}, FormatCase{43, "", "", ""}, FormatCase{20000, "", "", ""}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return harness::CaseName(info.index, info.param.expected);
+    });
 
 TEST(MessageFormat, NeverWritesPastTheBuffer) {
     char out[16];

@@ -17,6 +17,7 @@
 #include "selection/section_tree.h"
 #include "selection/section_tree_internal.h"
 #include "selection/special_keys.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/files.h"
 #include "tests/harness/paths.h"
 
@@ -219,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderNameTest,
                                            HeaderCase{"[A] \n", true, "A]"},
                                            HeaderCase{"[\n", true, ""},  // nothing before the "[" is read
                                            HeaderCase{"[", true, ""}, HeaderCase{"[]\n", true, ""},
-                                           HeaderCase{"x[A]\n", false, ""}, HeaderCase{"\n", false, ""}));
+                                           HeaderCase{"x[A]\n", false, ""}, HeaderCase{"\n", false, ""}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return harness::CaseName(info.index, info.param.line); });
 
 TEST_F(SectionTreeTest, HeaderThatIsOnlyABracketIsHarmless) {
     SectionNode* root = Read({"[", FileLine("a", "1"), "[G\\@OLE2]", FileLine("b", "2"), "["}, false);
@@ -407,7 +409,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PruneTest,
                                                      "Mixed a0 i1 s1\n"
                                                      "Mixed\\@Help a0 i0 s0\n"
                                                      "Mixed\\@OLE2 a1 i0 s1\n"
-                                                     "Mixed\\@Windows a0 i0 s0\n"}));
+                                                     "Mixed\\@Windows a0 i0 s0\n"}),
+    [](const ::testing::TestParamInfo<PruneCase>& info) {
+        return harness::CaseName(info.index, "NetworkInstall " + std::to_string(info.param.networkInstall));
+    });
 
 TEST_F(SectionTreeTest, InfWithoutInstallableSectionLeavesTheRootUnchecked) {
     SectionNode* root = Read({"[Programs]", FileLine("rvw32.exe", "10"), "[Programs\\@Help]"});
