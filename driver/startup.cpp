@@ -113,6 +113,50 @@ void ShutDownEngine() {
 
 namespace {
 
+// One Setup run at a time on a workstation: an installation or an uninstall
+// holds this mutex from start-up until its process ends (the system lets go
+// of it then, also when the process is killed). In the global namespace, so
+// that runs in other sessions of the same machine see it too.
+const char kWorkstationMutex[] = "Global\\RavelinZozuverWorkstationSetup";
+const int kGlobalPrefixLength = 7;  // the length of the "Global\" prefix
+
+// Held for the life of the process; never closed.
+HANDLE g_workstationMutex = nullptr;
+
+// False when another run holds the workstation. A system without sessions
+// (the Windows 95 family, NT before Terminal Services) knows no "Global\"
+// prefix and has one namespace: the name is taken without it there. A mutex
+// of another user's run that this one may not open is held by that run.
+bool TakeWorkstation() {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kWorkstationMutex);
+    if (!mutex && GetLastError() != ERROR_ACCESS_DENIED) {
+        mutex = CreateMutexA(nullptr, FALSE, kWorkstationMutex + kGlobalPrefixLength);
+    }
+    if (!mutex) return GetLastError() != ERROR_ACCESS_DENIED;  // no guard to be had: as before, unguarded
+    DWORD wait = WaitForSingleObject(mutex, 0);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+        g_workstationMutex = mutex;
+        return true;
+    }
+    CloseHandle(mutex);
+    return false;
+}
+
+// A second run while another one installs or uninstalls changes nothing: it
+// says so in a box (hidden in a silent run), the /LOG= file and the result
+// section, and ends with its own exit code (1618 with /EXITCODES).
+bool AnotherRunRefused() {
+    if (TakeWorkstation()) return false;
+    char text[kMessageBufferSize];
+    FormatSetupMessage(text, sizeof text, MSG_ALREADY_RUNNING);
+    unattended::NoteFailedOperation("another Setup run holds the workstation", ERROR_INSTALL_ALREADY_RUNNING);
+    unattended::NoteOutcome(unattended::Outcome::kAlreadyRunning);
+    unattended::SetReportValue("Refused", text);
+    unattended::WriteToLogSwitchFile(std::string("Error:  ") + text + "\r\n");
+    DoMsgBox(text, "Setup", MB_OK | MB_ICONSTOP);
+    return true;
+}
+
 // An answer file is checked before the first change (the start-up copy of
 // the 3-D control library): one that cannot be replayed is refused, with the
 // entry and why in a box (hidden in a silent run), the result section and,
@@ -269,7 +313,7 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
         unattended::NoteOutcome(unattended::Outcome::kFailed);
         return unattended::FinishRun();
     }
-    if (AnswerFileRefused()) {
+    if (AnotherRunRefused() || AnswerFileRefused()) {
         ShutDownEngine();
         return unattended::FinishRun();
     }

@@ -1,5 +1,6 @@
 #include "tests/harness/setup_run.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -210,8 +211,9 @@ SetupRun& SetupRun::Environment(const std::string& name, std::optional<std::stri
 }
 
 RunResult SetupRun::Run() const {
-    static int runNumber = 0;
-    ++runNumber;
+    // Runs may start from several threads at once (two runs started together).
+    static std::atomic<int> runCount{0};
+    int runNumber = ++runCount;
     MakeDirectories(kWorkDirectory);
     std::string stem = JoinPath(kWorkDirectory, "run" + std::to_string(runNumber));
     std::string answerPath = stem + "-answers.ini";
