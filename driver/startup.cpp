@@ -26,46 +26,51 @@
 namespace {
 
 const char kScriptVersion[] = "4.5.0.01";
-const int kCommandLineMost = kShortTextBufferSize;
 const int kUninstallPathMost = kPathBufferSize - 1;
 
 int g_frameMarker = 0;
 
 }  // namespace
 
+// The line is rewritten in place (what is left is never longer) and kept
+// whole: the engine's switches may follow a path of any length. A quoted path
+// whose quote is never closed is left in the line, where the engine refuses
+// it, instead of taking the switches after it as part of the path.
 bool ParseUninstallSwitch(LPSTR commandLine, LPSTR pathBuffer) {
     if (!commandLine) return false;
-    char rewritten[kCommandLineMost + 1];
-    int length = 0;
+    if (pathBuffer) pathBuffer[0] = '\0';
+    char* out = commandLine;
     bool present = false;
     const char* p = commandLine;
     while (*p) {
         if (p[0] == '/' && (p[1] == 'U' || p[1] == 'u')) {
-            p += 2;
-            while (*p == ' ') ++p;
+            const char* q = p + 2;
+            while (*q == ' ') ++q;
             char terminator = ' ';
-            if (*p == '"') {
+            if (*q == '"') {
                 terminator = '"';
-                ++p;
+                ++q;
             }
-            const char* start = p;
-            while (*p && *p != terminator) ++p;
-            int pathLength = static_cast<int>(p - start);
+            const char* start = q;
+            while (*q && *q != terminator) ++q;
+            present = true;
+            if (terminator == '"' && !*q) {
+                while (*p) *out++ = *p++;  // the open quote stays for the engine
+                break;
+            }
+            int pathLength = static_cast<int>(q - start);
             if (pathBuffer) {
                 // A path that cannot be a file name is kept as none at all.
                 if (pathLength > kUninstallPathMost) pathLength = 0;
                 CopyMemory(pathBuffer, start, pathLength);
                 pathBuffer[pathLength] = '\0';
             }
-            if (*p) ++p;  // the closing quote or blank
-            present = true;
+            p = *q ? q + 1 : q;  // past the closing quote or blank
             continue;
         }
-        if (length < kCommandLineMost) rewritten[length++] = *p;
-        ++p;
+        *out++ = *p++;
     }
-    rewritten[length] = '\0';
-    lstrcpyA(commandLine, rewritten);  // never longer than the original
+    *out = '\0';
     return present;
 }
 

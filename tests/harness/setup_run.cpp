@@ -227,8 +227,8 @@ RunResult SetupRun::Run() const {
     uint64_t tempLogBefore = WriteTimeOf(tempLog);
 
     RunResult result;
-    // The engine switches come first: setup hands only the first 255
-    // characters of its command line to the engine.
+    // The harness's switches come first: a test's own /ANSWERS= after them
+    // takes their place (a switch given twice takes its last value).
     std::string arguments = drive_ ? "/TRACE=\"" + tracePath + "\""
                                    : "/ANSWERS=\"" + answerPath + "\" /TRACE=\"" + tracePath + "\"";
     if (!arguments_.empty()) arguments += " " + arguments_;
