@@ -1,5 +1,7 @@
 // End-to-end: input far beyond the program's buffers ends the run normally
-// (exit code 0, no crash and no hang).
+// (exit code 0, no crash and no hang); a long command line is read whole, one
+// that cannot be read is refused, and input that exhausts memory ends as a
+// reported error.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -146,3 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenQuoteCase{"InTheUninstallPath", "/U \"C:\\windows\\Ravelin\\rvwunins.tal",
                                     "\"C:\\windows\\Ravelin\\rvwunins.tal"}),
     [](const ::testing::TestParamInfo<OpenQuoteCase>& info) { return std::string(info.param.name); });
+
+// A section header of 70,001 backslashes exhausts the memory of the section
+// tree: the run ends as a reported error, not as an uncaught exception.
+TEST(ExhaustedMemory, AHeaderOf70001BackslashesEndsWith1603AndALog) {
+    SampleServer server = SampleServer::LayOut();
+    server.InfAppend("\r\n[" + std::string(70001, '\\') + "]\r\n1,x.dll,,,,,,,,,,,,,,1,\r\n");
+    RunResult result = server.Setup()
+                           .Answers(AnswerFile::WholeInstallation())
+                           .Arguments("/SILENT /EXITCODES /LOG=C:\\e2e\\memory.log")
+                           .TimeoutSeconds(120)
+                           .Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 1603u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "Error");
+    EXPECT_NE(Result("Operation").find("out of memory"), std::string::npos) << Result("Operation");
+    EXPECT_EQ(Result("WindowsError"), std::to_string(ERROR_NOT_ENOUGH_MEMORY));
+    std::string log = FileText("C:\\e2e\\memory.log");
+    EXPECT_NE(log.find("out of memory"), std::string::npos) << log;
+    EXPECT_TRUE(result.FindBox("Setup system error")) << result.Describe();
+}
