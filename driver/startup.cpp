@@ -26,46 +26,51 @@
 namespace {
 
 const char kScriptVersion[] = "4.5.0.01";
-const int kCommandLineMost = kShortTextBufferSize;
 const int kUninstallPathMost = kPathBufferSize - 1;
 
 int g_frameMarker = 0;
 
 }  // namespace
 
+// The line is rewritten in place (what is left is never longer) and kept
+// whole: the engine's switches may follow a path of any length. A quoted path
+// whose quote is never closed is left in the line, where the engine refuses
+// it, instead of taking the switches after it as part of the path.
 bool ParseUninstallSwitch(LPSTR commandLine, LPSTR pathBuffer) {
     if (!commandLine) return false;
-    char rewritten[kCommandLineMost + 1];
-    int length = 0;
+    if (pathBuffer) pathBuffer[0] = '\0';
+    char* out = commandLine;
     bool present = false;
     const char* p = commandLine;
     while (*p) {
         if (p[0] == '/' && (p[1] == 'U' || p[1] == 'u')) {
-            p += 2;
-            while (*p == ' ') ++p;
+            const char* q = p + 2;
+            while (*q == ' ') ++q;
             char terminator = ' ';
-            if (*p == '"') {
+            if (*q == '"') {
                 terminator = '"';
-                ++p;
+                ++q;
             }
-            const char* start = p;
-            while (*p && *p != terminator) ++p;
-            int pathLength = static_cast<int>(p - start);
+            const char* start = q;
+            while (*q && *q != terminator) ++q;
+            present = true;
+            if (terminator == '"' && !*q) {
+                while (*p) *out++ = *p++;  // the open quote stays for the engine
+                break;
+            }
+            int pathLength = static_cast<int>(q - start);
             if (pathBuffer) {
                 // A path that cannot be a file name is kept as none at all.
                 if (pathLength > kUninstallPathMost) pathLength = 0;
                 CopyMemory(pathBuffer, start, pathLength);
                 pathBuffer[pathLength] = '\0';
             }
-            if (*p) ++p;  // the closing quote or blank
-            present = true;
+            p = *q ? q + 1 : q;  // past the closing quote or blank
             continue;
         }
-        if (length < kCommandLineMost) rewritten[length++] = *p;
-        ++p;
+        *out++ = *p++;
     }
-    rewritten[length] = '\0';
-    lstrcpyA(commandLine, rewritten);  // never longer than the original
+    *out = '\0';
     return present;
 }
 
@@ -112,6 +117,50 @@ void ShutDownEngine() {
 }
 
 namespace {
+
+// One Setup run at a time on a workstation: an installation or an uninstall
+// holds this mutex from start-up until its process ends (the system lets go
+// of it then, also when the process is killed). In the global namespace, so
+// that runs in other sessions of the same machine see it too.
+const char kWorkstationMutex[] = "Global\\RavelinZozuverWorkstationSetup";
+const int kGlobalPrefixLength = 7;  // the length of the "Global\" prefix
+
+// Held for the life of the process; never closed.
+HANDLE g_workstationMutex = nullptr;
+
+// False when another run holds the workstation. A system without sessions
+// (the Windows 95 family, NT before Terminal Services) knows no "Global\"
+// prefix and has one namespace: the name is taken without it there. A mutex
+// of another user's run that this one may not open is held by that run.
+bool TakeWorkstation() {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kWorkstationMutex);
+    if (!mutex && GetLastError() != ERROR_ACCESS_DENIED) {
+        mutex = CreateMutexA(nullptr, FALSE, kWorkstationMutex + kGlobalPrefixLength);
+    }
+    if (!mutex) return GetLastError() != ERROR_ACCESS_DENIED;  // no guard to be had: as before, unguarded
+    DWORD wait = WaitForSingleObject(mutex, 0);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+        g_workstationMutex = mutex;
+        return true;
+    }
+    CloseHandle(mutex);
+    return false;
+}
+
+// A second run while another one installs or uninstalls changes nothing: it
+// says so in a box (hidden in a silent run), the /LOG= file and the result
+// section, and ends with its own exit code (1618 with /EXITCODES).
+bool AnotherRunRefused() {
+    if (TakeWorkstation()) return false;
+    char text[kMessageBufferSize];
+    FormatSetupMessage(text, sizeof text, MSG_ALREADY_RUNNING);
+    unattended::NoteFailedOperation("another Setup run holds the workstation", ERROR_INSTALL_ALREADY_RUNNING);
+    unattended::NoteOutcome(unattended::Outcome::kAlreadyRunning);
+    unattended::SetReportValue("Refused", text);
+    unattended::WriteToLogSwitchFile(std::string("Error:  ") + text + "\r\n");
+    DoMsgBox(text, "Setup", MB_OK | MB_ICONSTOP);
+    return true;
+}
 
 // An answer file is checked before the first change (the start-up copy of
 // the 3-D control library): one that cannot be replayed is refused, with the
@@ -269,7 +318,7 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
         unattended::NoteOutcome(unattended::Outcome::kFailed);
         return unattended::FinishRun();
     }
-    if (AnswerFileRefused()) {
+    if (AnotherRunRefused() || AnswerFileRefused()) {
         ShutDownEngine();
         return unattended::FinishRun();
     }

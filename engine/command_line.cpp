@@ -18,7 +18,11 @@
 // Switch names are not case-sensitive. A value may stand in double quotes
 // and then hold blanks ("/INF=C:\My Setup\x.inf" or /INF="C:\My Setup\x.inf").
 // Words that are no switch of the engine are ignored; a switch given twice
-// takes its last value. The line may be of any length.
+// takes its last value. The line may be of any length. A quote that is never
+// closed would take every switch after it into one value: the word that holds
+// it is left out and named (openQuote), and InitializeFrame refuses the line;
+// the switches around it still count, so that the refusal is silent,
+// logged and reported as they ask.
 #include "engine/command_line_internal.h"
 
 #include <windows.h>
@@ -82,7 +86,21 @@ std::vector<std::string> SplitCommandWords(const char* commandLine) {
 
 EngineSwitches ParseEngineSwitches(const char* commandLine) {
     EngineSwitches switches;
-    for (const std::string& word : SplitCommandWords(commandLine)) {
+    std::string line = commandLine ? commandLine : "";
+    size_t open = std::string::npos;  // the quote that no later quote closes
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') open = open == std::string::npos ? i : std::string::npos;
+    }
+    if (open != std::string::npos) {
+        const char kBlanks[] = " \t\r\n";
+        size_t start = open == 0 ? std::string::npos : line.find_last_of(kBlanks, open - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        size_t end = line.find_first_of(kBlanks, open);  // no quote follows the open one
+        if (end == std::string::npos) end = line.size();
+        switches.openQuote = line.substr(start, end - start);
+        line.erase(start, end - start);
+    }
+    for (const std::string& word : SplitCommandWords(line.c_str())) {
         std::string value;
         if (TakeSwitch(word, "/ANSWERS=", &value)) {
             switches.answers = true;

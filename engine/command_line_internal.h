@@ -18,6 +18,7 @@ struct EngineSwitches {
     bool exitCodes = false;   // /EXITCODES
     std::string recordFile;   // /RECORD=<file>
     std::string logFile;      // /LOG=<file>
+    std::string openQuote;    // the word whose quote is never closed; left out of the switches
 };
 
 // The words of a command line: runs of characters between blanks, where a

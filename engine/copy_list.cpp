@@ -266,7 +266,9 @@ BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPC
 // directories (recorded for uninstall). An existing target is replaced
 // unless it carries the same or a newer version. A file that is missing or
 // cannot be copied is asked about: Retry tries again, Ignore skips it, Abort
-// (or any other answer) ends the copy as failed; the choice is logged.
+// (or any other answer) ends the copy as failed, with the Windows error of
+// the failed operation left as the thread's last error; the choice is
+// logged.
 int GrcCopyFilesInCopyList(HINSTANCE) {
     // A copy of the list: a hook may not change what is being copied.
     std::vector<CopyEntry> entries = QueuedFiles();
@@ -283,6 +285,7 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
     if (progress.begin) progress.begin(total);
 
     int result = grcOkay;
+    DWORD failure = ERROR_SUCCESS;  // the error of the failed copy that ended the list
     DWORDLONG done = 0;
     // Target directories known to exist in this copy, and whether this copy
     // made them: a file of a directory made here is most likely not there.
@@ -309,13 +312,16 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
                     fresh = !engine_internal::IsDirectoryPath(entry.targetDirectory.c_str());
                     ready = engine_internal::CreateDirectoryTree(entry.targetDirectory.c_str(), true);
                     if (ready) madeDirectories.emplace(key, fresh);
+                    if (!ready) failure = GetLastError();
                 }
             }
             if (ready) {
                 outcome = engine_internal::CopyFileKeepingNewer(source.c_str(), target.c_str(), true, ReportBytes,
                                                                 &file, fresh);
+                failure = GetLastError();
             } else if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
                 outcome = CopyOutcome::kSourceMissing;
+                failure = ERROR_FILE_NOT_FOUND;
             }
             if (outcome == CopyOutcome::kCancelled) {
                 result = grcUserQuit;
@@ -332,7 +338,7 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
                 Log("  Ignored, not copied: " + target);
                 break;
             }
-            Log("  Aborted at: " + target);
+            Log("  Aborted at: " + target + " (error " + std::to_string(failure) + ")");
             result = grcCopyFailed;
             break;
         }
@@ -341,5 +347,7 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
         if (progress.step && !progress.step(entry.file.c_str(), sizes[i])) result = grcUserQuit;
     }
     if (progress.end) progress.end();
+    // The box, the log and the gauge have set errors of their own since.
+    if (result == grcCopyFailed) SetLastError(failure);
     return result;
 }

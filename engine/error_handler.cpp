@@ -7,6 +7,7 @@
 #include "engine/unattended/unattended.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/engine.h"
 
@@ -57,6 +58,16 @@ void ExitSetup() {
         if (g_hooks.shutDown != nullptr) g_hooks.shutDown();
     }
     EndProcess();
+}
+
+void EndForException(const char* entry, bool outOfMemory) {
+    std::string what = std::string(entry ? entry : "") + (outOfMemory ? ": out of memory" : ": unexpected exception");
+    unattended::NoteFailedOperation(what.c_str(), outOfMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_UNHANDLED_ERROR);
+    // Before the setup log is open (the INF read at start-up), the /LOG= file
+    // alone takes the line.
+    std::string line = "Error:  " + what;
+    if (!FWriteToLogFile(line.c_str(), kLogLineEnd)) unattended::WriteToLogSwitchFile(line + "\r\n");
+    ErrorHandler(kErrorSystem);
 }
 
 void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", MB_OK | MB_ICONSTOP); }

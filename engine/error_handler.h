@@ -5,6 +5,8 @@
 // knows nothing of the product: the driver fills in its hooks.
 #pragma once
 
+#include <new>
+
 enum : int {
     kErrorSystem = 1024,  // a failed engine or system call
     kErrorUserQuit = 1025,  // the copy cancelled, WM_QUIT, or a confirmed exit
@@ -39,6 +41,26 @@ void SetProcessEndForTests(ProcessEndFunction end);
 // Clears the handler flag and the shut-down mark, so that a test can observe
 // several ends in one process.
 void ResetErrorHandlerForTests();
+
+// An exception that would leave an entry point of the program (WinMain, a
+// dialog procedure or an exported operation, which Windows or another module
+// calls) ends the run as a failure instead: the entry and what happened
+// (memory exhausted, or another exception) are noted as the failing
+// operation and logged, and ErrorHandler(kErrorSystem) reports the error and
+// ends the run. Never returns.
+[[noreturn]] void EndForException(const char* entry, bool outOfMemory);
+
+// Runs body, the whole of such an entry point, and returns what it returns.
+template <typename Body>
+auto CatchAtEntry(const char* entry, Body&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        EndForException(entry, true);
+    } catch (...) {
+        EndForException(entry, false);
+    }
+}
 
 // Shows the "Buffer Overflow" box captioned "MS-Setup Error" (OK, stop icon).
 void ShowBufferOverflowBox();

@@ -128,7 +128,10 @@ bool WriteBlock(HANDLE file, const char* data, DWORD size) {
         g_writeBudget -= size;
     }
     DWORD written = 0;
-    return WriteFile(file, data, size, &written, nullptr) && written == size;
+    if (!WriteFile(file, data, size, &written, nullptr)) return false;
+    if (written == size) return true;
+    SetLastError(ERROR_DISK_FULL);  // a short write: no room for the rest
+    return false;
 }
 
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -192,32 +195,39 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
         char name[24];
         wsprintfA(name, "~sc%04x.tmp", ++counter & 0xffff);
         *temporary = JoinDirectory(directory.c_str(), name);
-        if (temporary->size() >= MAX_PATH) return INVALID_HANDLE_VALUE;
+        if (temporary->size() >= MAX_PATH) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return INVALID_HANDLE_VALUE;
+        }
         HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   (attributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
         DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
     }
+    SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
 }
 
 // Copies the bytes of source into the temporary file, then gives it the
 // source's times: kCopied when it holds them all, kFailed on any failed read
-// or write, kCancelled when the progress function said stop.
+// or write (its Windows error in *error), kCancelled when the progress
+// function said stop.
 engine_internal::CopyOutcome CopyBytes(HANDLE from, HANDLE to, const BY_HANDLE_FILE_INFORMATION& source,
-                                       engine_internal::CopyBytesFunction progress, void* context) {
+                                       engine_internal::CopyBytesFunction progress, void* context, DWORD* error) {
     static std::vector<char> block(kCopyBlockSize);
     DWORDLONG copied = 0;
     engine_internal::CopyOutcome outcome = engine_internal::CopyOutcome::kCopied;
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(from, block.data(), kCopyBlockSize, &got, nullptr)) {
+            *error = GetLastError();
             outcome = engine_internal::CopyOutcome::kFailed;
             break;
         }
         if (got == 0) break;
         if (!WriteBlock(to, block.data(), got)) {
+            *error = GetLastError();
             outcome = engine_internal::CopyOutcome::kFailed;
             break;
         }
@@ -304,8 +314,10 @@ enum class Placed {
 // Closes the finished temporary file (its handle `file`, its path
 // `temporary`) and moves it onto the target: over a file there, or, with
 // likelyAbsent, only where the name is free. Anything but kYes leaves the
-// target as it was and removes the temporary file.
-Placed MoveFinishedCopyOver(HANDLE file, const std::string& temporary, LPCSTR target, bool likelyAbsent) {
+// target as it was and removes the temporary file; kFailed puts the Windows
+// error of the failed close or move in *error.
+Placed MoveFinishedCopyOver(HANDLE file, const std::string& temporary, LPCSTR target, bool likelyAbsent,
+                            DWORD* error) {
     Renamed renamed = RenameOpenFile(file, target, !likelyAbsent);
     // The rename through the handle is a shortcut: where it fails for any
     // other reason than a taken name, MoveFileEx has the last word.
@@ -313,15 +325,16 @@ Placed MoveFinishedCopyOver(HANDLE file, const std::string& temporary, LPCSTR ta
     // Once renamed, the target holds the whole copy: every write succeeded.
     bool closed = CloseHandle(file) != FALSE;
     if (!closed && renamed != Renamed::kYes) {
+        *error = GetLastError();
         DeleteFileA(temporary.c_str());
         return Placed::kFailed;
     }
     if (renamed == Renamed::kNotHere) {
         DWORD move = MOVEFILE_COPY_ALLOWED | (likelyAbsent ? 0 : MOVEFILE_REPLACE_EXISTING);
         if (MoveFileExA(temporary.c_str(), target, move)) return Placed::kYes;
-        DWORD error = GetLastError();
-        renamed = likelyAbsent && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) ? Renamed::kTaken
-                                                                                                : Renamed::kFailed;
+        *error = GetLastError();
+        renamed = likelyAbsent && (*error == ERROR_ALREADY_EXISTS || *error == ERROR_FILE_EXISTS) ? Renamed::kTaken
+                                                                                                  : Renamed::kFailed;
     }
     if (renamed == Renamed::kYes) return Placed::kYes;
     DeleteFileA(temporary.c_str());
@@ -345,6 +358,18 @@ CopyFolderScope::~CopyFolderScope() {
     folders.active = false;
 }
 
+namespace {
+
+// A copy that did not take place: the Windows error of the operation that
+// failed is left as the thread's last error, for the caller to report (the
+// clean-up after the failure may have set another one).
+CopyOutcome FailedWith(CopyOutcome outcome, DWORD error) {
+    SetLastError(error);
+    return outcome;
+}
+
+}  // namespace
+
 CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, CopyBytesFunction progress,
                                  void* context, bool likelyAbsent) {
     ForgetFreeSpace();
@@ -358,11 +383,12 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
         from = INVALID_HANDLE_VALUE;
     }
     if (from == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
         DWORD sourceAttributes = engine_internal::PathAttributes(source);
         if (sourceAttributes == INVALID_FILE_ATTRIBUTES || (sourceAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            return CopyOutcome::kSourceMissing;
+            return FailedWith(CopyOutcome::kSourceMissing, error);
         }
-        return CopyOutcome::kFailed;  // there, but not to be read
+        return FailedWith(CopyOutcome::kFailed, error);  // there, but not to be read
     }
     DWORD sourceAttributes = sourceInformation.dwFileAttributes;
     DWORD targetAttributes = likelyAbsent ? INVALID_FILE_ATTRIBUTES : engine_internal::PathAttributes(target);
@@ -370,23 +396,27 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
         OverTarget decision = DecideOverExistingTarget(source, target, targetAttributes, overwrite);
         if (decision != OverTarget::kReplace) {
             CloseHandle(from);
-            return decision == OverTarget::kKeep ? CopyOutcome::kKeptExisting : CopyOutcome::kFailed;
+            // Windows refuses to replace a read-only file or a directory so.
+            return decision == OverTarget::kKeep ? CopyOutcome::kKeptExisting
+                                                 : FailedWith(CopyOutcome::kFailed, ERROR_ACCESS_DENIED);
         }
     }
     std::string temporary;
     HANDLE to = CreateTemporaryBeside(target, sourceAttributes, &temporary);
     if (to == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
         CloseHandle(from);
-        return CopyOutcome::kFailed;
+        return FailedWith(CopyOutcome::kFailed, error);
     }
-    CopyOutcome outcome = CopyBytes(from, to, sourceInformation, progress, context);
+    DWORD error = ERROR_SUCCESS;
+    CopyOutcome outcome = CopyBytes(from, to, sourceInformation, progress, context, &error);
     CloseHandle(from);
     if (outcome != CopyOutcome::kCopied) {
         CloseHandle(to);
         DeleteFileA(temporary.c_str());
-        return outcome;
+        return FailedWith(outcome, error);
     }
-    switch (MoveFinishedCopyOver(to, temporary, target, likelyAbsent)) {
+    switch (MoveFinishedCopyOver(to, temporary, target, likelyAbsent, &error)) {
     case Placed::kYes:
         return CopyOutcome::kCopied;
     case Placed::kNameTaken:
@@ -394,7 +424,7 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
     case Placed::kFailed:
         break;
     }
-    return CopyOutcome::kFailed;
+    return FailedWith(CopyOutcome::kFailed, error);
 }
 
 bool CreateDirectoryTree(LPCSTR path, bool record) {
@@ -414,7 +444,11 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
             if (record) RecordCreatedDirectory(step);
             continue;
         }
-        if (!engine_internal::IsDirectoryPath(step.c_str())) return false;  // a file of that name, or no right to create it
+        DWORD error = GetLastError();
+        if (!engine_internal::IsDirectoryPath(step.c_str())) {  // a file of that name, or no right to create it
+            SetLastError(error);
+            return false;
+        }
     }
     return engine_internal::IsDirectoryPath(directory.c_str());
 }
@@ -434,6 +468,8 @@ BOOL FCopyReplacesExisting(LPCSTR source, LPCSTR target) {
 // Missing target directories are created. Mode bit kCopyOverwrite overwrites
 // an existing target (never with an older version); flag kCopyRecord records
 // the copy for uninstall. A target left in place counts as done but is not recorded.
+// A failure leaves the Windows error of the failed operation as the thread's
+// last error.
 BOOL FCopyOneFile(LPCSTR source, LPCSTR target, int mode, int flag) {
     if (!source || !source[0] || !target || !target[0]) return FALSE;
     std::string destination = target;

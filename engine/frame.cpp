@@ -31,6 +31,20 @@ bool ProgramDirectory(std::string* directory) {
     return true;
 }
 
+// A command line with a quote that is never closed cannot be told apart into
+// its switches: the run changes nothing and says why in a box (hidden in a
+// silent run), the /LOG= file and the result section (exit code 1639 with
+// /EXITCODES).
+void RefuseCommandLine(const std::string& word) {
+    std::string text = "Setup cannot read its command line: the quote in " + word +
+                       " is never closed, so the switches after it cannot be told apart.  Setup changed nothing.";
+    unattended::NoteFailedOperation("command line", 0);
+    unattended::NoteOutcome(unattended::Outcome::kBadCommandLine);
+    unattended::SetReportValue("Refused", text);
+    unattended::WriteToLogSwitchFile("Error:  " + text + "\r\n");
+    DoMsgBox(text.c_str(), "Setup Error", MB_OK | MB_ICONSTOP);
+}
+
 }  // namespace
 
 int InitializeFrame(LPCSTR commandLine) {
@@ -58,6 +72,10 @@ int InitializeFrame(LPCSTR commandLine) {
         answers::Open(switches.answerFile, switches.traceFile);
     }
     if (!switches.recordFile.empty()) recorder::Open(switches.recordFile);
+    if (!switches.openQuote.empty()) {
+        RefuseCommandLine(switches.openQuote);
+        return 0;
+    }
     if (switches.usage) {
         DoMsgBox(kEngineUsageText, "Setup", MB_OK | MB_ICONINFORMATION);
         return -1;

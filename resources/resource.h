@@ -37,6 +37,7 @@
 #define MSG_FILE_LIST_OUT_OF_MEMORY       37
 #define MSG_TEMP_FILE_NOT_RENAMED         44
 #define MSG_TEMP_FILE_NOT_OPENED          45
+#define MSG_ALREADY_RUNNING               46    /* another Setup run holds the workstation */
 
 /* Disk space labels of the options dialogs */
 #define MSG_DRIVE                         50    /* "Drive %1s" */

@@ -70,6 +70,10 @@ int ExitCodeFor(Outcome outcome, bool restartNeeded, bool exitCodes) {
         return restartNeeded ? 3010 : 0;
     case Outcome::kCancelled:
         return 1602;
+    case Outcome::kAlreadyRunning:
+        return 1618;  // ERROR_INSTALL_ALREADY_RUNNING
+    case Outcome::kBadCommandLine:
+        return 1639;  // ERROR_INVALID_COMMAND_LINE
     default:
         return 1603;
     }
@@ -126,7 +130,7 @@ void WriteResultSection() {
     WritePrivateProfileStringA(kResultSection, nullptr, nullptr, file);
     WritePrivateProfileStringA(kResultSection, "Result", OutcomeWord(g_notes.outcome), file);
     WritePrivateProfileStringA(kResultSection, "ExitCode", std::to_string(RunExitCode()).c_str(), file);
-    if (g_notes.outcome == Outcome::kFailed || g_notes.outcome == Outcome::kCancelled) {
+    if (g_notes.outcome != Outcome::kSuccess) {
         WritePrivateProfileStringA(kResultSection, "Phase", g_notes.failedPhase.c_str(), file);
     }
     if (g_notes.haveFailure) {

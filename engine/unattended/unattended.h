@@ -48,10 +48,14 @@ const Switches& CurrentSwitches();
 // /SILENT or /EXITCODES: the run writes the result section.
 bool Unattended();
 
-enum class Outcome { kSuccess, kCancelled, kFailed };
+// kAlreadyRunning and kBadCommandLine are failures (Result=Error) with exit
+// codes of their own: another Setup run holds the workstation, and a command
+// line that cannot be read.
+enum class Outcome { kSuccess, kCancelled, kFailed, kAlreadyRunning, kBadCommandLine };
 
 // The exit code for an outcome: 0 without /EXITCODES; else 0, 1602, 1603,
-// and 3010 for a success that needs a restart.
+// 1618 (another run holds the workstation), 1639 (a command line that cannot
+// be read), and 3010 for a success that needs a restart.
 int ExitCodeFor(Outcome outcome, bool restartNeeded, bool exitCodes);
 
 // What the run did, noted as it goes. The outcome starts as success; a

@@ -1,5 +1,6 @@
 #include "tests/harness/setup_run.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -210,8 +211,9 @@ SetupRun& SetupRun::Environment(const std::string& name, std::optional<std::stri
 }
 
 RunResult SetupRun::Run() const {
-    static int runNumber = 0;
-    ++runNumber;
+    // Runs may start from several threads at once (two runs started together).
+    static std::atomic<int> runCount{0};
+    int runNumber = ++runCount;
     MakeDirectories(kWorkDirectory);
     std::string stem = JoinPath(kWorkDirectory, "run" + std::to_string(runNumber));
     std::string answerPath = stem + "-answers.ini";
@@ -225,8 +227,8 @@ RunResult SetupRun::Run() const {
     uint64_t tempLogBefore = WriteTimeOf(tempLog);
 
     RunResult result;
-    // The engine switches come first: setup hands only the first 255
-    // characters of its command line to the engine.
+    // The harness's switches come first: a test's own /ANSWERS= after them
+    // takes their place (a switch given twice takes its last value).
     std::string arguments = drive_ ? "/TRACE=\"" + tracePath + "\""
                                    : "/ANSWERS=\"" + answerPath + "\" /TRACE=\"" + tracePath + "\"";
     if (!arguments_.empty()) arguments += " " + arguments_;

@@ -45,18 +45,28 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"abc/UC:\\rec.tal def", true, "C:\\rec.tal", "abcdef"},
         // At the very end: uninstall mode with an empty path.
         SwitchCase{"/ADMIN /U", true, "", "/ADMIN "},
-        // A quote that is never closed runs to the end of the line.
-        SwitchCase{"/U \"C:\\open", true, "C:\\open", ""}),
+        // A quote that is never closed stays in the line, for the engine to
+        // refuse, and names no record.
+        SwitchCase{"/U \"C:\\open", true, "", "/U \"C:\\open"},
+        SwitchCase{"/ADMIN /U \"C:\\open /SILENT", true, "", "/ADMIN /U \"C:\\open /SILENT"}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) {
         return harness::CaseName(info.index, info.param.commandLine);
     });
 
-TEST(UninstallSwitchLimits, OverlongInputIsCutSafely) {
-    // Several thousand characters: the engine gets at most 255 of them.
+TEST(UninstallSwitchLimits, OverlongInputIsKeptWholeAndPathsCutSafely) {
+    // Several thousand characters: the engine gets all of them.
     std::string line(5000, 'x');
     char path[260];
     EXPECT_FALSE(ParseUninstallSwitch(&line[0], path));
-    EXPECT_EQ(255u, strlen(line.c_str()));
+    EXPECT_EQ(5000u, strlen(line.c_str()));
+
+    // The switches after a long record path reach the engine.
+    std::string record = "C:\\" + std::string(250, 'r') + ".tal";
+    std::string after = "/U \"" + record + "\" /SILENT /EXITCODES /LOG=C:\\" + std::string(200, 'l') + ".log";
+    char found[260];
+    EXPECT_TRUE(ParseUninstallSwitch(&after[0], found));
+    EXPECT_EQ(record, found);
+    EXPECT_EQ(" /SILENT /EXITCODES /LOG=C:\\" + std::string(200, 'l') + ".log", after.c_str());
 
     // A path longer than 259 characters names no record: it is kept empty.
     std::string longPath = "/U C:\\" + std::string(300, 'p') + " /ADMIN";

@@ -52,11 +52,43 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"/ANSWERS", false, false, false, "", "", ""},
         SwitchCase{"hello /X /INF=one.inf world /INF=two.inf", false, false, false, "", "", "two.inf"},
         SwitchCase{"\t/ADMIN\t/INF=t.inf  ", true, false, false, "", "", "t.inf"},
-        SwitchCase{"/INF=\"unterminated path", false, false, false, "", "", "unterminated path"},
+        // A quote never closed takes nothing: its word is left out.
+        SwitchCase{"/INF=\"unterminated path", false, false, false, "", "", ""},
         SwitchCase{"/?x ?/ /ADMIN=1", false, false, false, "", "", ""}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) {
         return harness::CaseName(info.index, harness::TextOrNull(info.param.line));
     });
+
+struct OpenQuoteCase {
+    const char* line;
+    const char* openQuote;  // the word named in the refusal
+    bool silent;            // the switches around it still count
+    bool exitCodes;
+    const char* logFile;
+};
+
+class OpenQuote : public ::testing::TestWithParam<OpenQuoteCase> {};
+
+TEST_P(OpenQuote, NamesTheWordAndKeepsTheOtherSwitches) {
+    const OpenQuoteCase& c = GetParam();
+    EngineSwitches s = ParseEngineSwitches(c.line);
+    EXPECT_EQ(s.openQuote, c.openQuote) << c.line;
+    EXPECT_EQ(s.silent, c.silent) << c.line;
+    EXPECT_EQ(s.exitCodes, c.exitCodes) << c.line;
+    EXPECT_EQ(s.logFile, c.logFile) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OpenQuote,
+    ::testing::Values(
+        OpenQuoteCase{"/SILENT /EXITCODES /LOG=C:\\a.log", "", true, true, "C:\\a.log"},
+        OpenQuoteCase{"/LOG=\"C:\\My Logs\\a.log\" /SILENT", "", true, false, "C:\\My Logs\\a.log"},
+        // Before the fix of the line, the open quote took the switches after it.
+        OpenQuoteCase{"/ANSWERS=\"C:\\My Answers\\a.ini /SILENT /EXITCODES /LOG=C:\\a.log", "/ANSWERS=\"C:\\My",
+                      true, true, "C:\\a.log"},
+        OpenQuoteCase{"/SILENT /LOG=C:\\a.log \"", "\"", true, false, "C:\\a.log"},
+        OpenQuoteCase{"\"/LOG=C:\\b.log\" x\"y /EXITCODES", "x\"y", false, true, "C:\\b.log"},
+        OpenQuoteCase{"\"/EXITCODES", "\"/EXITCODES", false, false, ""}));
 
 TEST(SwitchParsing, HandlesAVeryLongLine) {
     std::string longPath(5000, 'p');

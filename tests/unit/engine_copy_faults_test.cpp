@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/checked.h"
 #include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/file_changes_internal.h"
 #include "engine/unattended/answers.h"
+#include "engine/unattended/unattended.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using engdata_test::EngineDataTest;
@@ -29,6 +32,7 @@ struct FaultCase {
     Fault fault;
     const char* answer;  // to "Setup cannot copy the file ..."
     int expected;        // GrcCopyFilesInCopyList's result
+    DWORD error;         // the Windows error an Abort leaves for the report
 };
 
 void PrintTo(const FaultCase& faultCase, std::ostream* out) { *out << faultCase.name; }
@@ -166,6 +170,10 @@ TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
     Answer(GetParam().answer);
     SetCopyProgressHooks(nullptr);
     EXPECT_EQ(GrcCopyFilesInCopyList(nullptr), GetParam().expected);
+    DWORD error = GetLastError();
+    if (GetParam().expected == grcCopyFailed) {
+        EXPECT_EQ(error, GetParam().error);
+    }
     engine_internal::FailCopyWritesAfterForTests(-1);
     held_.Release();
 
@@ -192,24 +200,56 @@ TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CopyFault,
-    ::testing::Values(FaultCase{"ReadOnlyTargetIgnored", Fault::kReadOnly, "Ignore", grcOkay},
-                      FaultCase{"ReadOnlyTargetAborted", Fault::kReadOnly, "Abort", grcCopyFailed},
-                      FaultCase{"HeldOpenTargetIgnored", Fault::kHeldOpen, "Ignore", grcOkay},
-                      FaultCase{"HeldOpenTargetAborted", Fault::kHeldOpen, "Abort", grcCopyFailed},
-                      FaultCase{"DiskFullIgnored", Fault::kDiskFull, "Ignore", grcOkay},
-                      FaultCase{"DiskFullAborted", Fault::kDiskFull, "Abort", grcCopyFailed}),
+    ::testing::Values(FaultCase{"ReadOnlyTargetIgnored", Fault::kReadOnly, "Ignore", grcOkay, 0},
+                      FaultCase{"ReadOnlyTargetAborted", Fault::kReadOnly, "Abort", grcCopyFailed, ERROR_ACCESS_DENIED},
+                      FaultCase{"HeldOpenTargetIgnored", Fault::kHeldOpen, "Ignore", grcOkay, 0},
+                      FaultCase{"HeldOpenTargetAborted", Fault::kHeldOpen, "Abort", grcCopyFailed,
+                                ERROR_ACCESS_DENIED},  // the move over a file open elsewhere
+                      FaultCase{"DiskFullIgnored", Fault::kDiskFull, "Ignore", grcOkay, 0},
+                      FaultCase{"DiskFullAborted", Fault::kDiskFull, "Abort", grcCopyFailed, ERROR_DISK_FULL}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+struct RunEnded {};
+[[noreturn]] void ThrowRunEnded(int) { throw RunEnded(); }
+
+// The checked copy that the run's copy phase makes: an Abort ends the run,
+// and its result section names the copy and the real Windows error of the
+// failed write, not that of the box or the log that followed it.
+TEST_F(CopyFault, AnAbortedCopyReportsItsWindowsErrorInTheResult) {
+    unattended::Switches switches;
+    switches.exitCodes = true;
+    unattended::SetSwitches(switches);
+    SetProcessEndForTests(ThrowRunEnded);
+    Inject(Fault::kDiskFull);
+    Answer("Abort");
+    SetCopyProgressHooks(nullptr);
+    EXPECT_THROW(CheckedCopyFilesInCopyList(), RunEnded);
+    SetProcessEndForTests(nullptr);
+    ResetErrorHandlerForTests();
+    unattended::ResetForTests();
+
+    char windows[MAX_PATH] = "";
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string status = std::string(windows) + "\\rvssetup.ini";
+    char value[64] = "";
+    GetPrivateProfileStringA("Unattended", "Operation", "", value, sizeof value, status.c_str());
+    EXPECT_STREQ(value, "CopyFilesInCopyList");
+    GetPrivateProfileStringA("Unattended", "WindowsError", "", value, sizeof value, status.c_str());
+    EXPECT_STREQ(value, "112");
+}
 
 // A single copy (FCopyOneFile) fails the same way and leaves the target.
 TEST_F(CopyFault, OneFileCopyLeavesTheTargetOnFailure) {
     std::string big = target_ + "\\big.dll";
     engine_internal::FailCopyWritesAfterForTests(1 << 20);
     EXPECT_FALSE(FCopyOneFile((source_ + "\\big.dll").c_str(), big.c_str(), 2, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
     EXPECT_TRUE(FileText(big) == kOld);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     engine_internal::FailCopyWritesAfterForTests(-1);
     ASSERT_TRUE(SetFileAttributesA(big.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(FCopyOneFile((source_ + "\\big.dll").c_str(), big.c_str(), 2, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(FileText(big) == kOld);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
