@@ -398,7 +398,7 @@ TEST_F(LineFileTest, APathWithoutDirectoryIsLeftAlone) {
 }
 
 TEST_F(LineFileTest, TheDialogKeepsItsStateInTheContextItIsGiven) {
-    WriteBytes(file_, "c:\\old\\share.exe\r\n");
+    WriteTextFile(file_, "c:\\old\\share.exe\r\n");
     FSetSymbolValue("ORIGFILE", file_.c_str());
     FSetSymbolValue("BCKFILE", backup_.c_str());
     FSetSymbolValue("OLDSTRING", "c:\\old\\share.exe");
@@ -422,7 +422,7 @@ TEST_F(LineFileTest, TheDialogKeepsItsStateInTheContextItIsGiven) {
     EXPECT_STREQ(context.proposal, kShare);
     EXPECT_EQ(show([](HWND dialog) { Press(dialog, IDC_CONTINUE); }), IDOK);
     EXPECT_TRUE(context.rewriteSucceeded);
-    EXPECT_EQ(ReadBytes(file_), std::string(kShare) + "\r\n");
+    EXPECT_EQ(FileText(file_), std::string(kShare) + "\r\n");
 }
 
 // --- INSERT proposals of the exported procedure ---------------------------------
