@@ -9,6 +9,10 @@
 //              the directories
 //   shared     the shared-file pass over as many counted files (each count
 //              3, so no question), against a bare RegSetValueExA loop
+//   last user  the same pass in a silent run over as many existing files at
+//              count 1 (each at its last user: the question's default
+//              deletes the file and its value, with its log line), against
+//              a bare RegDeleteValueA and DeleteFileA loop
 //   counting   the install's side of it: CountSharedFilesOfSection over a
 //              section of as many files, into a record whose Files section
 //              lists them, against a bare RegSetValueExA loop
@@ -22,8 +26,10 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "engine/unattended/answers.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/unattended/unattended.h"
 #include "product/state.h"
 #include "uninstall/install_record.h"
 #include "uninstall/uninstaller.h"
@@ -173,6 +179,81 @@ double TimeSharedBare(int count) {
     return TimeBareStores(MakeSharedRecord(count, &names), names, 2);
 }
 
+// Existing files at count 1 below one directory, listed in a record's
+// UsageCount section.
+std::string MakeLastUserRecord(int count, std::vector<std::string>* names) {
+    std::string directory = TempDirectory() + "uninstall bench last";
+    CreateDirectoryA(directory.c_str(), nullptr);
+    std::string record = TempDirectory() + "uninstall bench last.tal";
+    std::string text = "[Info]\r\nTargetDir=C:\\RAVELIN\r\n[UsageCount]\r\n";
+    HKEY key = nullptr;
+    RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
+    names->clear();
+    for (int i = 0; i < count; ++i) {
+        std::string name = directory + "\\shared" + std::to_string(i) + ".dll";
+        WriteEmptyFile(name);
+        DWORD one = 1;
+        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+        names->push_back(name);
+        text += std::to_string(i) + "=" + name + "\r\n";
+    }
+    RegCloseKey(key);
+    HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return record;
+}
+
+void RemoveLastUserLeftovers(const std::string& record, const std::vector<std::string>& names) {
+    for (const std::string& name : names) DeleteFileA(name.c_str());
+    DeleteFileA(record.c_str());
+    RemoveDirectoryA((TempDirectory() + "uninstall bench last").c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSharedDlls);
+}
+
+// The pass as a silent uninstall runs it: hidden windows, every question
+// answered by its default, the setup log open.
+double TimeLastUserPass(int count) {
+    std::vector<std::string> names;
+    std::string record = MakeLastUserRecord(count, &names);
+    std::string log = TempDirectory() + "uninstall bench last.log";
+    unattended::Switches switches;
+    switches.silent = true;
+    unattended::SetSwitches(switches);
+    unattended::InstallSilentHook();
+    answers::OpenUnattended();
+    FOpenLogFile(log.c_str(), kLogNewFile);
+    double start = bench::Now();
+    ReleaseRecordSharedFiles(record.c_str());
+    double elapsed = bench::Now() - start;
+    FCloseLogFile();
+    answers::Close();
+    unattended::ResetForTests();
+    if (GetFileAttributesA(names.front().c_str()) != INVALID_FILE_ATTRIBUTES) {
+        std::printf("  (the shared files were not deleted)\n");
+    }
+    DeleteFileA(log.c_str());
+    RemoveLastUserLeftovers(record, names);
+    return elapsed;
+}
+
+double TimeLastUserBare(int count) {
+    std::vector<std::string> names;
+    std::string record = MakeLastUserRecord(count, &names);
+    double start = bench::Now();
+    HKEY key = nullptr;
+    RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDlls, 0, KEY_ALL_ACCESS, &key);
+    for (const std::string& name : names) {
+        RegDeleteValueA(key, name.c_str());
+        DeleteFileA(name.c_str());
+    }
+    RegCloseKey(key);
+    double elapsed = bench::Now() - start;
+    RemoveLastUserLeftovers(record, names);
+    return elapsed;
+}
+
 // An INF whose one section lists `count` files, opened, and a record that
 // lists them under Files, as the record step finds it.
 std::string MakeCountingRecord(int count) {
@@ -252,6 +333,18 @@ int main() {
         if (count == 2000) sharedSmall = pass;
         std::printf("  %6d files  pass      %8.1f ms  bare %8.1f ms  ratio %5.2f", count, pass, bare, pass / bare);
         if (count == 20000) std::printf("  (10x files: %4.1fx time)", pass / sharedSmall);
+        std::printf("\n");
+    }
+    std::printf("shared-file pass at the last user (counts 1 -> 0, silent), against RegDeleteValueA + DeleteFileA "
+                "(best of %d)\n",
+                kRounds);
+    double lastSmall = 0;
+    for (int count : {2000, 20000}) {
+        double pass = Best(TimeLastUserPass, count);
+        double bare = Best(TimeLastUserBare, count);
+        if (count == 2000) lastSmall = pass;
+        std::printf("  %6d files  pass      %8.1f ms  bare %8.1f ms  ratio %5.2f", count, pass, bare, pass / bare);
+        if (count == 20000) std::printf("  (10x files: %4.1fx time)", pass / lastSmall);
         std::printf("\n");
     }
     std::printf("counting shared files at install (counts 0 -> 1, recorded), against RegSetValueExA (best of %d)\n",

@@ -3,6 +3,7 @@
 
 #include "product/messages.h"
 #include "engine/engine.h"
+#include "engine/unattended/unattended.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "sysfiles/print_engine_join.h"
@@ -11,6 +12,8 @@
 namespace {
 
 const UINT_PTR kChoreTimer = 666;
+// The second lets the user read the line before the chore takes the
+// thread; a silent run shows nobody anything and starts at once.
 const UINT kChoreDelayMilliseconds = 1000;
 const int kMessageTextSize = 256;
 
@@ -56,7 +59,7 @@ extern "C" INT_PTR WINAPI ShowMessageDlgProc(HWND dialog, UINT message, WPARAM w
             FormatSetupMessage(text, sizeof text, static_cast<UINT>(g_messageNumber));
             WriteSetupLog(text);
             SetDlgItemTextA(dialog, IDC_WAIT_MESSAGE, text);
-            SetTimer(dialog, kChoreTimer, kChoreDelayMilliseconds, nullptr);
+            SetTimer(dialog, kChoreTimer, unattended::CurrentSwitches().silent ? 0 : kChoreDelayMilliseconds, nullptr);
             return TRUE;
         }
         case WM_TIMER: {

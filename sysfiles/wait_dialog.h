@@ -1,6 +1,6 @@
 // The "Please Wait" dialog 700: one line of text while a file chore of the
 // copy phase runs. It starts its chore by itself one second after it opens
-// and ends when the chore is done.
+// (at once in a silent run) and ends when the chore is done.
 //   334  the product Windows directory made, old product files moved aside
 //   381  the print engine joined from its pieces
 #pragma once

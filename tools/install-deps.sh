@@ -6,8 +6,9 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# nsis, msitools and wixl: the peers of the whole-run benchmark (bench/whole_run.sh).
 packages=(mingw-w64 wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick googletest cmake make python3
-          fontconfig fonts-dejavu-core ansible)
+          fontconfig fonts-dejavu-core ansible nsis msitools wixl)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/unattended/answers.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/limits.h"
@@ -106,10 +107,15 @@ int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     } else if (*answerMemory == kAnswerYesToAll) {
         result = IDYES;
     } else {
-        char question[kMessageBufferSize];
-        FormatSetupMessage(question, sizeof question, MSG_DELETE_SHARED_FILE, path);
-        result = DoModalDialog(SetupInstance(), IDD_DELETE_SHARED_FILE, HwndFrame(), DeleteSharedFileDlgProc,
-                               reinterpret_cast<LPARAM>(question));
+        // A silent run's "&Yes" needs no window per file; an answer-file
+        // entry for the question still gets the dialog.
+        result = answers::AnswerUnseenByDefault(IDD_DELETE_SHARED_FILE, IDC_DELETE_YES);
+        if (result == 0) {
+            char question[kMessageBufferSize];
+            FormatSetupMessage(question, sizeof question, MSG_DELETE_SHARED_FILE, path);
+            result = DoModalDialog(SetupInstance(), IDD_DELETE_SHARED_FILE, HwndFrame(), DeleteSharedFileDlgProc,
+                                   reinterpret_cast<LPARAM>(question));
+        }
     }
 
     switch (result) {

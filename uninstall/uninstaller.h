@@ -36,7 +36,8 @@ enum SharedFileAnswer : int {
 
 // Lowers the file's usage count (kSharedDllsKey). A count that stays above 0 is
 // stored; at the last user the user is asked with dialog 900 (or the answer
-// memory answers): Yes deletes the file and its value, No keeps both with the
+// memory answers; in a silent run without an answer-file entry for it, its
+// default "&Yes" answers without a window): Yes deletes the file and its value, No keeps both with the
 // count 0, Cancel changes nothing and returns 0 (the pass stops). A file
 // without a REG_DWORD count is left alone. Returns 1 otherwise.
 int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory);

@@ -217,6 +217,26 @@ bool TakeDialogEntry(int templateId, std::string* actions) {
     return false;
 }
 
+int AnswerUnseenByDefault(int templateId, int defaultButton) {
+    const unattended::Switches& switches = unattended::CurrentSwitches();
+    if (!g_active || !switches.silent || !switches.recordFile.empty()) return 0;
+    for (const Entry& entry : g_entries) {
+        if (entry.isDialog && !entry.used && entry.templateId == templateId) return 0;
+    }
+    // The lines of a showing whose answer run found nothing to do
+    // (dialog_answers.cpp), in their order.
+    const std::string dialog = "dialog|" + std::to_string(templateId);
+    const std::string click = "click " + std::to_string(defaultButton);
+    const std::string what = "dialog " + std::to_string(templateId);
+    Trace(dialog + "|shown");
+    Trace(dialog + "|unanswered");
+    if (unattended::StopForUnanswered(what)) unattended::EndRun();
+    unattended::LogAnsweredByDefault(what, click);
+    Trace("action|" + std::to_string(templateId) + "|" + click);
+    Trace(dialog + "|closed");
+    return defaultButton;
+}
+
 void Trace(const std::string& line) {
     if (!g_tracing) return;
     if (g_traceLines.size() < kMostTraceLines) g_traceLines.push_back(line);

@@ -106,6 +106,15 @@ void DeclareSilentDefault(const std::string& textPattern, const std::string& but
 // there is none.
 bool TakeDialogEntry(int templateId, std::string* actions);
 
+// A silent run's question that nobody can see, answered by its default
+// without making its window: when no unused dialog entry waits for the
+// template (and no recording is made), the showing is traced and logged as
+// a hidden showing that got its default push button (defaultButton, the
+// template's default) is, and /STRICT stops the run as it would. Returns
+// defaultButton then; 0 when the dialog is to be shown. For dialogs whose
+// procedure does nothing but end with the button pressed.
+int AnswerUnseenByDefault(int templateId, int defaultButton);
+
 // Writes one line to the trace file (when there is one) and keeps it for
 // TraceLines while answers or a trace are in use.
 void Trace(const std::string& line);

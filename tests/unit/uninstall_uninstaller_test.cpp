@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/unattended/answers.h"
+#include "engine/unattended/unattended.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "tests/harness/registry_probe.h"
@@ -19,6 +20,7 @@
 
 using harness::DirectoryExists;
 using harness::FileExists;
+using harness::ReadTextFile;
 using engdata_test::RecordEntries;
 using engdata_test::ScratchDirectory;
 using harness::WriteTextFile;
@@ -195,6 +197,122 @@ TEST_F(UninstallerTest, TheQuestionNamesTheFile) {
 TEST_F(UninstallerTest, TheDialogProcedureIsExportedByItsName) {
     void* exported = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "DeleteSharedFileDlgProc"));
     EXPECT_EQ(reinterpret_cast<void*>(&DeleteSharedFileDlgProc), exported);
+}
+
+// ---------------------------------------------------------------------------
+// The shared-file pass of a silent run
+// ---------------------------------------------------------------------------
+
+// Dialog windows created on the setup thread.
+HHOOK g_dialogCountHook = nullptr;
+int g_dialogsCreated = 0;
+LRESULT CALLBACK CountDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        LPCSTR name = create->lpcs->lpszClass;
+        bool dialog = IS_INTRESOURCE(name) ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) == 32770
+                                           : lstrcmpiA(name, "#32770") == 0;
+        if (dialog) ++g_dialogsCreated;
+    }
+    return CallNextHookEx(g_dialogCountHook, code, wParam, lParam);
+}
+
+class SilentSharedFilePass : public UninstallerTest {
+protected:
+    void SetUp() override {
+        UninstallerTest::SetUp();
+        unattended::Switches switches;
+        switches.silent = true;
+        unattended::SetSwitches(switches);
+        unattended::InstallSilentHook();
+        log_ = dir_ / "setup.log";
+        ASSERT_TRUE(FOpenLogFile(log_.c_str(), kLogNewFile));
+        g_dialogsCreated = 0;
+        g_dialogCountHook = SetWindowsHookExA(WH_CBT, CountDialogs, nullptr, GetCurrentThreadId());
+    }
+    void TearDown() override {
+        UnhookWindowsHookEx(g_dialogCountHook);
+        FCloseLogFile();
+        unattended::ResetForTests();
+        UninstallerTest::TearDown();
+    }
+    // The trace of one showing of dialog 900 that ended with the click.
+    static std::vector<std::string> Showing(const std::string& click, bool byDefault) {
+        std::vector<std::string> lines = {"dialog|900|shown"};
+        if (byDefault) lines.push_back("dialog|900|unanswered");
+        lines.push_back("action|900|click " + click);
+        lines.push_back("dialog|900|closed");
+        return lines;
+    }
+    static std::vector<std::string> DialogLines() {
+        std::vector<std::string> lines;
+        for (const std::string& line : answers::TraceLines()) {
+            if (line.find("|900|") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    int DefaultAnswerLogLines() const {
+        FCloseLogFile();
+        std::string text = ReadTextFile(log_).value_or("");
+        const std::string line = "  Answered by default (no answer in the file): dialog 900 -> click 6\r\n";
+        int count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+        return count;
+    }
+    // Shared files at count 1 and one that another product still counts.
+    void MakeSharedFiles() {
+        files_ = {Made("a.dll"), Made("b.dll"), Made("c.dll"), Made("other.dll")};
+        for (const std::string& file : files_) SetSharedCount(file, 1);
+        SetSharedCount(files_[3], 2);
+        WriteList("UsageCount", files_);
+    }
+
+    std::string log_;
+    std::vector<std::string> files_;
+};
+
+// Nobody can see the question: "&Yes" answers each last user as a hidden
+// showing answered by its default did, trace and log alike, but no window
+// is made for it.
+TEST_F(SilentSharedFilePass, TheDefaultAnswersEveryLastUserWithoutAWindow) {
+    MakeSharedFiles();
+    ReleaseRecordSharedFiles(record_.c_str());
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) {
+        for (const std::string& line : Showing("6", true)) expected.push_back(line);
+    }
+    EXPECT_EQ(expected, DialogLines());
+    EXPECT_EQ(3, DefaultAnswerLogLines());
+    EXPECT_EQ(0, g_dialogsCreated);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(FileExists(files_[i])) << files_[i];
+        EXPECT_EQ(-1, SharedCount(files_[i])) << files_[i];
+    }
+    EXPECT_TRUE(FileExists(files_[3]));
+    EXPECT_EQ(1, SharedCount(files_[3]));
+}
+
+// The answer file's entries for dialog 900 answer the first showings in
+// their order, through the dialog; the default takes the rest.
+TEST_F(SilentSharedFilePass, AnswerFileEntriesStillAnswerOneByOne) {
+    MakeSharedFiles();
+    Answer("1=dialog|900|click 7\r\n2=dialog|900|click 6\r\n");
+    ReleaseRecordSharedFiles(record_.c_str());
+
+    std::vector<std::string> expected = Showing("7", false);
+    for (const std::string& line : Showing("6", false)) expected.push_back(line);
+    for (const std::string& line : Showing("6", true)) expected.push_back(line);
+    EXPECT_EQ(expected, DialogLines());
+    EXPECT_EQ(1, DefaultAnswerLogLines());
+    EXPECT_EQ(2, g_dialogsCreated);
+    EXPECT_TRUE(FileExists(files_[0]));
+    EXPECT_EQ(0, SharedCount(files_[0]));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_FALSE(FileExists(files_[i])) << files_[i];
+        EXPECT_EQ(-1, SharedCount(files_[i])) << files_[i];
+    }
+    EXPECT_EQ(1, SharedCount(files_[3]));
 }
 
 // ---------------------------------------------------------------------------
