@@ -15,7 +15,8 @@
 // Registry writes are not checked.
 void ConfigureChartServer(LPCSTR chartServerPath, LPCSTR networkDirectory);
 
-// Uninstall, when the install record marks PGEditor as installed:
+// Uninstall, after every installation (each one configures the chart server
+// when the server has it, whatever its Charts section):
 // RemoveDocumentType("3df", "Ravelin.Chart", "rvchart.exe"), HKCR
 // CLSID\{3F28A9C4-...} with everything below it while its LocalServer32
 // names rvchart.exe, and the file RVChart.INI of the Windows directory.

@@ -294,7 +294,9 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     for (int run = RecordedRaises(recordPath, kInstalledOdbc); run > 0; --run) RemoveODBCComponents(targetDir);
     for (int run = RecordedRaises(recordPath, kInstalledDatabaseEngine); run > 0; --run) UpdateBDEUseCount(false);
     RemoveProductDocumentTypes();  // with the Access-extension key
-    if (WasInstalled(recordPath, kInstalledChartServer)) RemoveChartServer();
+    // Every installation registered the chart server when the server had
+    // one, whatever its Charts section; what still names ours goes.
+    RemoveChartServer();
 
     char idapiDir[kLongPathBufferSize];
     ReadRecordInfo(recordPath, kRecordEngineDirKey, idapiDir, sizeof idapiDir);

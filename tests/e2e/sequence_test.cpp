@@ -30,11 +30,6 @@ using namespace harness;
 
 namespace {
 
-// The chart server is registered whenever the server has it, but removed
-// only when the record says Charts were installed: an installation
-// without Charts leaves its class, .3df and RVChart.INI behind.
-constexpr bool kCheckChartServerRemoved = false;
-
 const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kDriversKey[] = "Software\\ODBC\\ODBCINST.INI\\";
 const char kCoreKey[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Core";
@@ -465,7 +460,6 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
         "\\+ C:\\\\OTHER\\\\.*",
         "\\+ " + s + "\\\\(rvxlat32|rvchrt32)\\.dll",  // the other product's copies
     };
-    if (!kCheckChartServerRemoved) allowedFiles.push_back("\\+ " + w + "rvchart\\.ini");
     std::vector<std::string> leftFiles = Unexpected(filesBefore.ChangesTo(DriveC()), allowedFiles);
     EXPECT_TRUE(leftFiles.empty()) << Joined(leftFiles);
 
@@ -488,9 +482,6 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
         "HKLM . ODBC\\\\ODBCINST\\.INI\\\\ODBC Core.*",
         "HKLM . Classes\\\\\\.(qry|oth).*",
     };
-    if (!kCheckChartServerRemoved) {
-        allowedKeys.push_back("HKLM \\+ Classes\\\\(Ravelin\\.Chart|\\.3df|CLSID\\\\\\{3F28A9C4-5D17-11D0-A3B6-00A0C91E2F58\\})[\\\\|].*");
-    }
     std::vector<std::string> leftKeys = Unexpected(registryBefore.ChangesTo(Machine()), allowedKeys);
     EXPECT_TRUE(leftKeys.empty()) << Joined(leftKeys);
 }

@@ -14,6 +14,7 @@
 #include "engine/unattended/unattended.h"
 #include "product/messages.h"
 #include "product/state.h"
+#include "registration/chart_server.h"
 #include "tests/harness/registry_probe.h"
 #include "tests/unit/engine_data_test_support.h"
 #include "uninstall/uninstaller.h"
@@ -627,6 +628,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "3=$D\\ours.dll\r\n[Dirs]\r\n0=C:\\\r\n1=$W\r\n2=$D\r\n[Progman Groups]\r\n0=..\r\n1=\\\r\n",
                     false}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// Every installation registers the chart server when the server has one,
+// whatever its Charts section: the uninstall takes the registration off
+// also after an installation without Charts, or it would outlive the
+// product. What another program serves stays (its own tests).
+TEST_F(WholeRun, TheChartServerGoesAlsoWhenChartsWereNotInstalled) {
+    WriteInfo();
+    const std::string server = Made("rvchart.exe");
+    ConfigureChartServer(server.c_str(), dir_.Path().c_str());
+    const std::string ini = std::string(WindowsDirectory()) + "RVChart.INI";
+    ASSERT_TRUE(harness::FileExists(ini));
+    ASSERT_TRUE(harness::RegistryKeyExists(HKEY_CLASSES_ROOT, "Ravelin.Chart"));
+    Write("SectionInstalled", "PGEditor", "0");
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=box|" + kDone + "|OK\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    EXPECT_FALSE(harness::RegistryKeyExists(HKEY_CLASSES_ROOT, "Ravelin.Chart"));
+    EXPECT_FALSE(harness::RegistryKeyExists(HKEY_CLASSES_ROOT, ".3df"));
+    EXPECT_FALSE(harness::RegistryKeyExists(HKEY_CLASSES_ROOT, "CLSID\\{3F28A9C4-5D17-11D0-A3B6-00A0C91E2F58}"));
+    EXPECT_FALSE(harness::FileExists(ini));
+}
 
 // Counts that repeated installations raised are released once for each
 // run that raised them: a record of today's format stands for one run,
