@@ -28,7 +28,8 @@ program=$build/tests/e2e/e2e_sequence_test.exe
 export SETUP_BUILD_DIR=$build SETUP_SEQUENCE_SEED=$seed SETUP_SEQUENCE_COUNT=$count
 out=$(mktemp -d "${TMPDIR:-/tmp}/sequences.XXXXXX")
 seq 0 $((count - 1)) | xargs -P "$jobs" -I{} sh -c \
-  '"$0" "$1" --gtest_filter="Seeded/Sequences.KeepTheWorkstationCoherent/{}" > "$2/{}.log" 2>&1 || touch "$2/{}.failed"' \
+  '"$0" "$1" --gtest_filter="Seeded/Sequences.KeepTheWorkstationCoherent/S{}_*" > "$2/{}.log" 2>&1 &&
+     grep -q "PASSED  \] 1 test" "$2/{}.log" || touch "$2/{}.failed"' \
   "$here/wine-run" "$program" "$out"
 
 failed=0

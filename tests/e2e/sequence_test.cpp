@@ -486,4 +486,10 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
     EXPECT_TRUE(leftKeys.empty()) << Joined(leftKeys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, Sequences, ::testing::Range(0, SequenceCount()));
+// Named by the sequence's number, platform and length ("S14_win95_6_steps").
+INSTANTIATE_TEST_SUITE_P(Seeded, Sequences, ::testing::Range(0, SequenceCount()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             const Sequence sequence = MakeSequence(SequenceSeed(), info.param);
+                             return "S" + std::to_string(info.param) + "_" + sequence.version + "_" +
+                                    std::to_string(sequence.steps.size()) + "_steps";
+                         });
