@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole story in one command: installs the dependencies, builds, lays out
+# The whole story in one command: installs the dependencies, builds (showing
+# its progress), lays out
 # the sample server installation, makes a fresh Wine workstation, installs it
 # from the server unattended (every dialog and question answered by an answer
 # file) and shows what the run did: the boxes and dialogs, the setup log, the
@@ -45,9 +46,31 @@ indent() { sed 's/^/  /'; }
 section "Dependencies"
 "$root/tools/install-deps.sh"
 
-section "Build ($build)"
+section "Build ($build, $jobs jobs)"
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" && cmake --build "$build" -j"$jobs"; } >"$build/demo-build.log" 2>&1; then
+# The build's own output goes to the log; the terminal gets a line at each
+# tenth of the way (Make's "[ 40%]" lines, or Ninja's "[12/340]") and the
+# time taken so far.
+build_progress() {
+  awk -v started="$(date +%s)" '
+    function report(percent, what) {
+      if (percent <= shown || (percent < shown + 10 && percent < 100)) return
+      shown = percent == 100 ? 100 : percent - percent % 10
+      "date +%s" | getline now; close("date +%s")
+      printf "  %3d%%  %4d s  %s\n", percent, now - started, what
+      fflush()
+    }
+    BEGIN { shown = -10 }
+    /^\[ *[0-9]+%\]/ { p = $0; sub(/^\[ */, "", p); sub(/%.*/, "", p); w = $0; sub(/^\[[^]]*\] */, "", w); report(p + 0, w) }
+    /^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2), n, "/"); w = $0; sub(/^\[[^]]*\] */, "", w); report(int(n[1] * 100 / n[2]), w) }'
+}
+build_status=0
+cmake -S "$root" -B "$build" >"$build/demo-build.log" 2>&1 || build_status=$?
+if [ "$build_status" = 0 ]; then
+  echo "  configured; building"
+  cmake --build "$build" -j"$jobs" 2>&1 | tee -a "$build/demo-build.log" | build_progress || build_status=$?
+fi
+if [ "$build_status" != 0 ]; then
   tail -40 "$build/demo-build.log"
   echo "demo: the build failed; the whole output is in $build/demo-build.log" >&2
   exit 1
