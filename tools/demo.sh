@@ -2,14 +2,16 @@
 # The whole story in one command: installs the dependencies, builds (showing
 # its progress), lays out the sample server installation, makes a fresh Wine
 # workstation, installs it from the server unattended (every dialog and
-# question answered by an answer file) and replays the recorded answers
-# silently in a second workstation. It then prints a summary first (the
-# exit code and what it means, the files added, registry values written,
-# shortcuts made, whether the replay ended the same) and after it what the
-# run did: the boxes and dialogs, the setup log, the files added or changed
-# on drive C:, the registry values it wrote, the install record, the
-# uninstall entry, the shared-file usage counts and the program group's
-# links. The same report is saved as <build>/demo-report.txt.
+# question answered by an answer file), replays the recorded answers
+# silently in a second workstation and runs the same answers once more on a
+# virtual screen (Xvfb) to take a picture of each dialog. It then prints a
+# summary first (the exit code and what it means, the files added, registry
+# values written, shortcuts made, whether the replay ended the same, the
+# contact sheet of the dialogs) and after it what the run did: the boxes and
+# dialogs, the setup log, the files added or changed on drive C:, the
+# registry values it wrote, the install record, the uninstall entry, the
+# shared-file usage counts and the program group's links. The same report is
+# saved as <build>/demo-report.txt.
 #
 #   tools/demo.sh [--version win95|nt40|winxp|...] [--uninstall] [-j N | --jobs N]
 #
@@ -20,7 +22,8 @@
 # -j, --jobs   the build's job count (default: $JOBS, else every core).
 #
 # Build directory: ./build or $BUILD_DIR. The workstation stays in
-# <build>/demo-workstation (its prefix is <build>/demo-workstation/prefix).
+# <build>/demo-workstation (its prefix is <build>/demo-workstation/prefix);
+# the pictures are in <build>/demo-screens (dialogs.png, the contact sheet).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,7 +38,7 @@ while [ $# -gt 0 ]; do
     -j|--jobs) jobs=${2:?"demo: $1 needs a job count"}; shift 2 ;;
     -j[0-9]*) jobs=${1#-j}; shift ;;
     --jobs=*) jobs=${1#--jobs=}; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -356,6 +359,70 @@ EOF
 section "Recorded answers (C:\\demo\\recorded.ini, /RECORD=)"
 tr -d '\r' <"$demo_dir/recorded.ini" | indent
 
+# The pictures: a third workstation, as the first was before setup, runs
+# the same answers on a virtual screen, each dialog entry first waiting
+# while its dialog is photographed (when the trace says it is shown).
+screens_ws=$build/demo-screens-workstation
+shots=$build/demo-screens
+sheet=$shots/dialogs.png
+rm -rf "$screens_ws" "$shots"
+cp -a "$replay_ws" "$screens_ws"
+mkdir -p "$shots"
+screens_c=$screens_ws/prefix/drive_c
+sed 's/^\([0-9]*=dialog|[0-9]*|\)/\1wait 2500; /' "$demo_dir/answers.ini" >"$screens_c/demo/answers.ini"
+take_pictures() {
+  local display=90 xvfb_pid run_pid trace=$screens_c/demo/trace.txt seen=0 n=0 line id waited=0
+  command -v Xvfb >/dev/null && command -v import >/dev/null && command -v montage >/dev/null || {
+    echo "  (no pictures: Xvfb or ImageMagick is missing; tools/install-deps.sh)"; return 0; }
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  DISPLAY=:$display "$root/tools/wine-run" --in "$screens_ws" --display --version "$version" \
+    explorer /desktop=demo,1024x768 'C:\RAVELIN\STNSETUP\setup.exe' '/ANSWERS=C:\demo\answers.ini' \
+    '/TRACE=C:\demo\trace.txt' >"$shots/run.log" 2>&1 &
+  run_pid=$!
+  # Each dialog's wait (its "action|<id>|wait" line of the trace): a picture
+  # a moment later, painted, while the wait holds it on screen. The dialogs
+  # that go on by themselves (the wait and the copy gauge) are not held.
+  while kill -0 "$run_pid" 2>/dev/null && [ "$waited" -lt 1200 ]; do
+    if [ -f "$trace" ]; then
+      while IFS= read -r line; do
+        seen=$((seen + 1))
+        case "$line" in
+          action\|*\|wait\ *)
+            id=${line#action|}; id=${id%%|*}
+            n=$((n + 1))
+            sleep 1
+            DISPLAY=:$display import -window root "$shots/$(printf '%02d' "$n")-dialog-$id.png" 2>/dev/null || true
+            ;;
+        esac
+      done < <(tr -d '\r' <"$trace" | tail -n +$((seen + 1)))
+    fi
+    # The run is over once the trace has its last box (the readme question).
+    if [ -f "$trace" ] && tr -d '\r' <"$trace" | grep -q '^box|.*|Setup is complete\.'; then break; fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  WINEPREFIX=$screens_ws/prefix wineserver -k >/dev/null 2>&1 || true
+  wait "$run_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  local pictures=("$shots"/[0-9]*-dialog-*.png) args=() picture label
+  [ -e "${pictures[0]}" ] || { echo "  (no dialog was photographed; see $shots/run.log)"; return 0; }
+  for picture in "${pictures[@]}"; do
+    label=${picture##*/}; label=${label%.png}; label="dialog ${label##*-}"
+    args+=(-label "$label" "$picture")
+  done
+  montage "${args[@]}" -tile 2x -geometry 640x480+6+6 -pointsize 20 -font DejaVu-Sans -background '#d8d8d8' \
+    "$sheet" 2>"$shots/montage.log" || montage "${args[@]}" -tile 2x -geometry 640x480+6+6 "$sheet"
+  echo "  ${#pictures[@]} dialogs photographed: ${pictures[*]##*/}"
+  echo "  contact sheet: $sheet"
+}
+section "Pictures of the dialogs (the same answers on a virtual screen, Xvfb)"
+step "taking a picture of each dialog on a virtual screen (Xvfb)"
+take_pictures
+
 section "Silent replay in a second workstation, the first as it was before setup (/SILENT /EXITCODES /ANSWERS=recorded.ini)"
 step "replaying the recorded answers silently in a second workstation"
 replay_c=$replay_ws/prefix/drive_c
@@ -466,6 +533,11 @@ summary() {
   echo "  registry values   $values_written written"
   echo "  shortcuts made    $shortcuts in the program group"
   echo "  silent replay     $replay_line, exit code $replay_code"
+  if [ -f "$sheet" ]; then
+    echo "  dialogs           $sheet (a picture of each)"
+  else
+    echo "  dialogs           no pictures (see \"Pictures of the dialogs\" in the report)"
+  fi
   echo "  the whole report  $report"
 }
 exec >&3
