@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# The whole story in one command: installs the dependencies, builds, lays out
-# the sample server installation, makes a fresh Wine workstation, installs it
-# from the server unattended (every dialog and question answered by an answer
-# file) and shows what the run did: the boxes and dialogs, the setup log, the
-# files added or changed on drive C: and the registry values it wrote; it
-# ends with the install record, the uninstall entry, the shared-file usage
-# counts and the program group's links.
+# The whole story in one command: installs the dependencies, builds (showing
+# its progress), lays out the sample server installation, makes a fresh Wine
+# workstation, installs it from the server unattended (every dialog and
+# question answered by an answer file), replays the recorded answers
+# silently in a second workstation and runs the same answers once more on a
+# virtual screen (Xvfb) to take a picture of each dialog. It then prints a
+# summary first (the exit code and what it means, the files added, registry
+# values written, shortcuts made, whether the replay ended the same, the
+# contact sheet of the dialogs) and after it what the run did: the boxes and
+# dialogs, the setup log, the files added or changed on drive C:, the
+# registry values it wrote, the install record, the uninstall entry, the
+# shared-file usage counts and the program group's links. The same report is
+# saved as <build>/demo-report.txt.
 #
 #   tools/demo.sh [--version win95|nt40|winxp|...] [--uninstall] [-j N | --jobs N]
 #
@@ -16,7 +22,8 @@
 # -j, --jobs   the build's job count (default: $JOBS, else every core).
 #
 # Build directory: ./build or $BUILD_DIR. The workstation stays in
-# <build>/demo-workstation (its prefix is <build>/demo-workstation/prefix).
+# <build>/demo-workstation (its prefix is <build>/demo-workstation/prefix);
+# the pictures are in <build>/demo-screens (dialogs.png, the contact sheet).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,7 +38,7 @@ while [ $# -gt 0 ]; do
     -j|--jobs) jobs=${2:?"demo: $1 needs a job count"}; shift 2 ;;
     -j[0-9]*) jobs=${1#-j}; shift ;;
     --jobs=*) jobs=${1#--jobs=}; shift ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -45,14 +52,53 @@ indent() { sed 's/^/  /'; }
 section "Dependencies"
 "$root/tools/install-deps.sh"
 
-section "Build ($build)"
+section "Build ($build, $jobs jobs)"
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build" && cmake --build "$build" -j"$jobs"; } >"$build/demo-build.log" 2>&1; then
+# The build's own output goes to the log; the terminal gets a line at each
+# tenth of the way (Make's "[ 40%]" lines, or Ninja's "[12/340]") and the
+# time taken so far.
+build_progress() {
+  awk -v started="$(date +%s)" '
+    function report(percent, what) {
+      if (percent <= shown || (percent < shown + 10 && percent < 100)) return
+      shown = percent == 100 ? 100 : percent - percent % 10
+      "date +%s" | getline now; close("date +%s")
+      printf "  %3d%%  %4d s  %s\n", percent, now - started, what
+      fflush()
+    }
+    BEGIN { shown = -10 }
+    /^\[ *[0-9]+%\]/ { p = $0; sub(/^\[ */, "", p); sub(/%.*/, "", p); w = $0; sub(/^\[[^]]*\] */, "", w); report(p + 0, w) }
+    /^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2), n, "/"); w = $0; sub(/^\[[^]]*\] */, "", w); report(int(n[1] * 100 / n[2]), w) }'
+}
+build_status=0
+cmake -S "$root" -B "$build" >"$build/demo-build.log" 2>&1 || build_status=$?
+if [ "$build_status" = 0 ]; then
+  echo "  configured; building"
+  cmake --build "$build" -j"$jobs" 2>&1 | tee -a "$build/demo-build.log" | build_progress || build_status=$?
+fi
+if [ "$build_status" != 0 ]; then
   tail -40 "$build/demo-build.log"
   echo "demo: the build failed; the whole output is in $build/demo-build.log" >&2
   exit 1
 fi
 echo "built setup.exe, the tests and the sample server (output: $build/demo-build.log)"
+
+# From here on the details go to the report; the terminal gets one line per
+# step, and at the end the summary followed by the report.
+report=$build/demo-report.txt
+details=$build/demo-details.txt
+exec 3>&1 >"$details"
+step() { echo "  $*" >&3; }
+finished=0
+on_exit() {
+  if [ "$finished" = 0 ]; then
+    exec >&3
+    echo "demo: stopped before its end; what it wrote so far:" >&2
+    tail -40 "$details" >&2
+  fi
+}
+trap on_exit EXIT
+section "Steps" >&3
 
 server=$build/sample-server/RAVELIN
 section "Sample server ($server)"
@@ -66,6 +112,7 @@ drive_c=$prefix/drive_c
 demo_dir=$drive_c/demo
 
 section "Fresh workstation ($prefix)"
+step "making a fresh workstation in $prefix"
 "$root/tools/wine-run" --keep "$ws" cmd /c exit
 cp -a "$server" "$drive_c/RAVELIN"
 # The target directory holds the ODBC driver list and gives the disk-space
@@ -123,11 +170,34 @@ rm -rf "$replay_ws"
 cp -a "$ws" "$replay_ws"
 
 section "Running setup.exe"
+step "running setup.exe with the answer file (recorded, traced)"
 started=$(date +%s)
 status=0
+# /EXITCODES: the exit code and the result section tell the outcome.
 run --version "$version" 'C:\RAVELIN\STNSETUP\setup.exe' '/ANSWERS=C:\demo\answers.ini' '/TRACE=C:\demo\trace.txt' \
-  '/RECORD=C:\demo\recorded.ini' || status=$?
-echo "setup.exe ended with exit code $status after $(( $(date +%s) - started )) s"
+  '/RECORD=C:\demo\recorded.ini' /EXITCODES || status=$?
+run_seconds=$(( $(date +%s) - started ))
+# The result section keeps the whole exit code; a Unix parent sees only its
+# low byte (3010 arrives as 194).
+result_section() {  # $1: the rvssetup.ini
+  tr -d '\r' <"$1" 2>/dev/null | sed -n '/^\[Unattended\]/,/^\[/{/^\[/!p}'
+}
+exit_code=$(result_section "$drive_c/windows/rvssetup.ini" | sed -n 's/^ExitCode=//p')
+exit_code=${exit_code:-$status}
+meaning() {
+  case "$1" in
+    0) echo "success" ;;
+    3010) echo "success, restart needed (AUTOEXEC.BAT was changed)" ;;
+    1602) echo "cancelled" ;;
+    1603) echo "failed" ;;
+    1618) echo "refused: another Setup run holds the workstation" ;;
+    1639) echo "refused: the command line cannot be read" ;;
+    *) echo "not a code setup.exe gives" ;;
+  esac
+}
+echo "setup.exe ended with exit code $exit_code ($(meaning "$exit_code")) after $run_seconds s" \
+  "(a Unix parent sees $status)"
+result_section "$drive_c/windows/rvssetup.ini" | indent
 
 listing >"$demo_dir/files-after.txt"
 export_registry after
@@ -211,12 +281,12 @@ EOF
 }
 
 section "Files added (+), changed (~) or removed (-) on drive C:"
-file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" | indent
+file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" | tee "$demo_dir/changes.txt" | indent
 
 section "Registry keys and values added (+), changed (~) or removed (-)"
 for hive in hklm hkcu; do
   registry_changes "$demo_dir/before-$hive.reg" "$demo_dir/after-$hive.reg"
-done | indent
+done | tee "$demo_dir/registry.txt" | indent
 
 record=$drive_c/windows/Ravelin/rvwunins.tal
 section "Install record (C:\\windows\\Ravelin\\rvwunins.tal)"
@@ -289,7 +359,72 @@ EOF
 section "Recorded answers (C:\\demo\\recorded.ini, /RECORD=)"
 tr -d '\r' <"$demo_dir/recorded.ini" | indent
 
+# The pictures: a third workstation, as the first was before setup, runs
+# the same answers on a virtual screen, each dialog entry first waiting
+# while its dialog is photographed (when the trace says it is shown).
+screens_ws=$build/demo-screens-workstation
+shots=$build/demo-screens
+sheet=$shots/dialogs.png
+rm -rf "$screens_ws" "$shots"
+cp -a "$replay_ws" "$screens_ws"
+mkdir -p "$shots"
+screens_c=$screens_ws/prefix/drive_c
+sed 's/^\([0-9]*=dialog|[0-9]*|\)/\1wait 2500; /' "$demo_dir/answers.ini" >"$screens_c/demo/answers.ini"
+take_pictures() {
+  local display=90 xvfb_pid run_pid trace=$screens_c/demo/trace.txt seen=0 n=0 line id waited=0
+  command -v Xvfb >/dev/null && command -v import >/dev/null && command -v montage >/dev/null || {
+    echo "  (no pictures: Xvfb or ImageMagick is missing; tools/install-deps.sh)"; return 0; }
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  DISPLAY=:$display "$root/tools/wine-run" --in "$screens_ws" --display --version "$version" \
+    explorer /desktop=demo,1024x768 'C:\RAVELIN\STNSETUP\setup.exe' '/ANSWERS=C:\demo\answers.ini' \
+    '/TRACE=C:\demo\trace.txt' >"$shots/run.log" 2>&1 &
+  run_pid=$!
+  # Each dialog's wait (its "action|<id>|wait" line of the trace): a picture
+  # a moment later, painted, while the wait holds it on screen. The dialogs
+  # that go on by themselves (the wait and the copy gauge) are not held.
+  while kill -0 "$run_pid" 2>/dev/null && [ "$waited" -lt 1200 ]; do
+    if [ -f "$trace" ]; then
+      while IFS= read -r line; do
+        seen=$((seen + 1))
+        case "$line" in
+          action\|*\|wait\ *)
+            id=${line#action|}; id=${id%%|*}
+            n=$((n + 1))
+            sleep 1
+            DISPLAY=:$display import -window root "$shots/$(printf '%02d' "$n")-dialog-$id.png" 2>/dev/null || true
+            ;;
+        esac
+      done < <(tr -d '\r' <"$trace" | tail -n +$((seen + 1)))
+    fi
+    # The run is over once the trace has its last box (the readme question).
+    if [ -f "$trace" ] && tr -d '\r' <"$trace" | grep -q '^box|.*|Setup is complete\.'; then break; fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  WINEPREFIX=$screens_ws/prefix wineserver -k >/dev/null 2>&1 || true
+  wait "$run_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  local pictures=("$shots"/[0-9]*-dialog-*.png) args=() picture label
+  [ -e "${pictures[0]}" ] || { echo "  (no dialog was photographed; see $shots/run.log)"; return 0; }
+  for picture in "${pictures[@]}"; do
+    label=${picture##*/}; label=${label%.png}; label="dialog ${label##*-}"
+    args+=(-label "$label" "$picture")
+  done
+  montage "${args[@]}" -tile 2x -geometry 640x480+6+6 -pointsize 20 -font DejaVu-Sans -background '#d8d8d8' \
+    "$sheet" 2>"$shots/montage.log" || montage "${args[@]}" -tile 2x -geometry 640x480+6+6 "$sheet"
+  echo "  ${#pictures[@]} dialogs photographed: ${pictures[*]##*/}"
+  echo "  contact sheet: $sheet"
+}
+section "Pictures of the dialogs (the same answers on a virtual screen, Xvfb)"
+step "taking a picture of each dialog on a virtual screen (Xvfb)"
+take_pictures
+
 section "Silent replay in a second workstation, the first as it was before setup (/SILENT /EXITCODES /ANSWERS=recorded.ini)"
+step "replaying the recorded answers silently in a second workstation"
 replay_c=$replay_ws/prefix/drive_c
 cp "$demo_dir/recorded.ini" "$replay_c/demo/recorded.ini"
 (cd "$replay_c" && find . -path ./demo -prune -o -path './users/*/Temp' -prune -o -path ./windows/temp -prune -o \
@@ -304,16 +439,22 @@ replay_status=0
    -printf '%y %s %T@ %P\n' | sort -k4) >"$demo_dir/replay-after.txt"
 replay_run regedit /E 'C:\demo\replay-after-hklm.reg' HKEY_LOCAL_MACHINE
 replay_run regedit /E 'C:\demo\replay-after-hkcu.reg' HKEY_CURRENT_USER
-echo "setup.exe ended with exit code $replay_status (as a Unix parent sees it); no window was shown"
-tr -d '\r' <"$replay_c/windows/rvssetup.ini" 2>/dev/null | sed -n '/^\[Unattended\]/,/^\[/p' | indent
-file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" >"$demo_dir/changes-recorded.txt"
-# The replay's result section (rvssetup.ini) is its own addition.
+replay_code=$(result_section "$replay_c/windows/rvssetup.ini" | sed -n 's/^ExitCode=//p')
+replay_code=${replay_code:-$replay_status}
+echo "setup.exe ended with exit code $replay_code ($(meaning "$replay_code")); a Unix parent sees $replay_status;" \
+  "no window was shown"
+result_section "$replay_c/windows/rvssetup.ini" | indent
+# Each run's result section (rvssetup.ini, its answer file named) is its own.
+file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" | grep -v '^+ C:/windows/rvssetup.ini ' \
+  >"$demo_dir/changes-recorded.txt"
 file_changes "$demo_dir/replay-before.txt" "$demo_dir/replay-after.txt" | grep -v '^+ C:/windows/rvssetup.ini ' \
   >"$demo_dir/changes-replayed.txt"
+replay_differs=()
 if diff -u "$demo_dir/changes-recorded.txt" "$demo_dir/changes-replayed.txt" >"$demo_dir/changes-diff.txt"; then
   echo; echo "  The replay added and changed the same files, of the same sizes, as the recorded run"
-  echo "  (and wrote its result section in rvssetup.ini)."
+  echo "  (each wrote its own result section in rvssetup.ini)."
 else
+  replay_differs+=(files)
   echo; echo "  Files that differ between the recorded run and the replay:"; indent <"$demo_dir/changes-diff.txt"
 fi
 for hive in hklm hkcu; do
@@ -325,17 +466,20 @@ done >"$demo_dir/registry-replayed.txt"
 if diff -u "$demo_dir/registry-recorded.txt" "$demo_dir/registry-replayed.txt" >"$demo_dir/registry-diff.txt"; then
   echo "  It wrote the same registry values."
 else
+  replay_differs+=("registry values")
   echo "  Registry values that differ between the recorded run and the replay:"; indent <"$demo_dir/registry-diff.txt"
 fi
 if diff <(tr -d '\r' <"$drive_c/windows/stnsetup.log") <(tr -d '\r' <"$replay_c/windows/stnsetup.log") \
    >"$demo_dir/log-diff.txt"; then
   echo "  The two setup logs are the same."
 else
+  replay_differs+=("setup logs")
   echo "  The setup logs differ:"; indent <"$demo_dir/log-diff.txt"
 fi
 
 if [ "$uninstall" = 1 ]; then
   section "Uninstall (the Uninstall entry's command)"
+  step "uninstalling with the uninstall entry's command"
   command=$({ run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\RavelinZozuver' \
                /v UninstallString 2>/dev/null || true; } | tr -d '\r' | sed -n 's/^ *UninstallString *REG_SZ *//p')
   if [ -z "$command" ]; then
@@ -370,3 +514,37 @@ fi
 section "Done"
 echo "The workstation stays in $prefix; run more in it with:"
 echo "  SETUP_BUILD_DIR=$build tools/wine-run --in $ws PROGRAM ARGS..."
+
+# The summary, from what the sections above found.
+files_added=$(grep -c '^+ .*  ([0-9]* bytes)$' "$demo_dir/changes.txt" || true)
+files_changed=$(grep -c '^~ ' "$demo_dir/changes.txt" || true)
+values_written=$(grep -c '^    [+~] ' "$demo_dir/registry.txt" || true)
+shortcuts=$(grep -ic '^+ .*\.lnk  ([0-9]* bytes)$' "$demo_dir/changes.txt" || true)
+if [ "${#replay_differs[@]}" = 0 ]; then
+  replay_line="equal (the same files, registry values and setup log)"
+else
+  replay_line="NOT equal (the ${replay_differs[*]} differ; see \"Silent replay\" in the report)"
+fi
+summary() {
+  section "Summary"
+  echo "  exit code         $exit_code = $(meaning "$exit_code")"
+  echo "                    (the result section's ExitCode; a Unix parent sees $status)"
+  echo "  files added       $files_added on drive C: ($files_changed changed)"
+  echo "  registry values   $values_written written"
+  echo "  shortcuts made    $shortcuts in the program group"
+  echo "  silent replay     $replay_line, exit code $replay_code"
+  if [ -f "$sheet" ]; then
+    echo "  dialogs           $sheet (a picture of each)"
+  else
+    echo "  dialogs           no pictures (see \"Pictures of the dialogs\" in the report)"
+  fi
+  echo "  the whole report  $report"
+}
+exec >&3
+summary
+cat "$details"
+# A terminal shows its last lines first: the summary once more.
+summary
+{ summary; cat "$details"; } | sed $'s/\033\\[[0-9;]*m//g' >"$report"
+rm -f "$details"
+finished=1

@@ -185,6 +185,11 @@ struct Checker {
             if (!known) Problem(entry, where + " names no key this replay knows");
             return;
         }
+        if (verb == "wait") {
+            bool known = IsNumber(rest) && std::atoi(rest.c_str()) <= 60000;
+            if (!known) Problem(entry, where + " needs a number of milliseconds up to 60000");
+            return;
+        }
         if (verb == "tick" || verb == "untick") {
             if (templateId != 0 && !SectionTreeHooksOf(templateId)) {
                 Problem(entry, where + ": dialog " + std::to_string(templateId) + " has no section tree");

@@ -43,6 +43,9 @@
 //                         the WM_CHAR as for a real key (a letter comes out
 //                         as typed without Shift)
 //   close                 WM_CLOSE to the dialog
+//   wait <milliseconds>   the next action runs that much later (at most
+//                         60000), the dialog painted and on screen meanwhile:
+//                         to watch a run or take pictures of its dialogs
 //   tick <section path>   the section tree of the dialog (when its template
 //   untick <section path> has tree hooks, SetSectionTreeHooks): the section
 //                         ticked (fully) or unticked, through the clicks a

@@ -29,6 +29,7 @@ bool g_boxesOpen = false;  // a box that the box hook saw is open
 const char kRunnerClass[] = "EngineAnswerRunner";
 const UINT kStepMessage = WM_APP + 0x21;
 const UINT kRetryMilliseconds = 20;
+const int kLongestWait = 60000;  // a "wait" action pauses at most a minute
 
 struct Run {
     HWND dialog = nullptr;
@@ -198,6 +199,16 @@ bool ClickDefault(HWND dialog, int templateId) {
     return true;
 }
 
+// The pause of a "wait <milliseconds>" action; false for any other action.
+bool WaitOf(const std::string& action, UINT* milliseconds) {
+    std::string verb, rest;
+    SplitWord(action, &verb, &rest);
+    int value = 0;
+    if (Lower(verb) != "wait" || !ParseNumber(rest, &value) || value < 0 || value > kLongestWait) return false;
+    *milliseconds = static_cast<UINT>(value);
+    return true;
+}
+
 // A run waits while a box is open, while its dialog's window is disabled (a
 // modal window above it), or while a newer run is under way.
 bool Blocked(UINT serial, const Run& run) {
@@ -236,6 +247,13 @@ void Step(UINT serial) {
         HWND dialog = run.dialog;
         int templateId = run.templateId;
         TraceAction(templateId, action, "");
+        UINT pause = 0;
+        if (WaitOf(action, &pause)) {
+            // A timer, not a sleep: the dialog paints and stands on screen
+            // meanwhile (to be watched or photographed).
+            SetTimer(g_runner, serial, pause, nullptr);
+            return;
+        }
         if (!RunAction(dialog, action, templateId)) TraceAction(templateId, action, "not found");
         Schedule(serial);
         return;

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Replayable",
                   "; a comment\r\n[Other]\r\nanything at all\r\n[Answers]\r\n"
                   "1=box|Setup is complete.*|No\r\n2=box|a|b|7\r\n3=dialog|0|click 1; text 5 \"a; b\"; key RETURN\r\n"
-                  "5=dialog|0|untick programs\\designer; tick Bar Code Fonts; select 3 2; close\r\n",
+                  "5=dialog|0|untick programs\\designer; tick Bar Code Fonts; select 3 2; close\r\n"
+                  "6=dialog|0|wait 1500; WAIT 0; wait 60000; click 1\r\n",
                   {}},
         CheckCase{"Empty", "", {}},
         CheckCase{"Malformed",
@@ -62,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "entry 1: action \"close 2\" takes nothing after it",
                    "entry 1: action \"click 1 2\" takes nothing after the control id",
                    "entry 1: action \"untick Programs\\Query\": no section \"Programs\\Query\" in the INF",
-                   "entry 1: action \"tick\" names no section"}}),
+                   "entry 1: action \"tick\" names no section"}},
+        CheckCase{"Waits", "[Answers]\r\n1=dialog|0|wait; wait x; wait 60001; wait -1\r\n",
+                  {"entry 1: action \"wait\" needs a number of milliseconds up to 60000",
+                   "entry 1: action \"wait x\" needs a number of milliseconds up to 60000",
+                   "entry 1: action \"wait 60001\" needs a number of milliseconds up to 60000",
+                   "entry 1: action \"wait -1\" needs a number of milliseconds up to 60000"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(AnswerCheck, AFileThatCannotBeReadIsRefused) {

@@ -145,6 +145,22 @@ TEST_F(DialogAnswers, ActionsRunThroughTheRealProcedureInOrder) {
     EXPECT_EQ(Trace(), trace);
 }
 
+// A wait keeps the dialog up, painted, for its time before the next action.
+TEST_F(DialogAnswers, AWaitHoldsTheDialogOnScreenBeforeTheNextAction) {
+    Answer("1=dialog|7001|wait 300; click 1\r\n");
+    DWORD started = GetTickCount();
+    ASSERT_TRUE(ShowEngineDialog());
+    DWORD lasted = GetTickCount() - started;
+    EXPECT_GE(lasted, 280u);
+    EXPECT_LT(lasted, 5000u);
+    std::vector<std::string> expected = {"command 1"};
+    EXPECT_EQ(g_events, expected);
+    FKillNDialogs(1);
+    std::vector<std::string> trace = {"dialog|7001|shown", "action|7001|wait 300", "action|7001|click 1",
+                                      "dialog|7001|closed"};
+    EXPECT_EQ(Trace(), trace);
+}
+
 TEST_F(DialogAnswers, CheckAndUncheckClickOnlyWhenTheStateDiffers) {
     Answer("1=dialog|7001|check 103; check 103; uncheck 103; uncheck 103; check 402; click 1\r\n");
     HWND inner = nullptr;
