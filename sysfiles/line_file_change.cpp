@@ -9,6 +9,7 @@
 #include "engine/text.h"
 #include "product/messages.h"
 #include "resources/resource.h"
+#include "selection/ansi_chars.h"
 #include "selection/dialog_utils.h"
 #include "selection/line_piece_reader.h"
 #include "sysfiles/change_dialog.h"
@@ -66,6 +67,34 @@ void LowerCopy(LPCSTR text, LPSTR out, int size) {
     CopyBounded(out, size, text);
     CharLowerBuffA(out, static_cast<DWORD>(strlen(out)));
 }
+
+// Lower-cases the lines of one search. Where the code page has no
+// double-byte characters every byte is lowered on its own, so a table made
+// by one CharLowerBuffA call lowers each line without a call; otherwise each
+// line goes through CharLowerBuffA.
+class LineLowerer {
+public:
+    LineLowerer() : byByte_(!ansi::HasLeadBytes()) {
+        if (!byByte_) return;
+        for (int c = 0; c < 256; ++c) table_[c] = static_cast<char>(c);
+        CharLowerBuffA(table_ + 1, 255);
+    }
+    // As LowerCopy of the text (its first `length` bytes, up to a zero byte)
+    // into out, which holds kPieceBufferSize characters.
+    void Lower(LPCSTR text, int length, LPSTR out) const {
+        if (!byByte_) {
+            LowerCopy(text, out, kPieceBufferSize);
+            return;
+        }
+        int i = 0;
+        for (; i < length && text[i]; ++i) out[i] = table_[static_cast<unsigned char>(text[i])];
+        out[i] = '\0';
+    }
+
+private:
+    bool byByte_;
+    char table_[256];
+};
 
 // Case-insensitive: does `text` occur anywhere in `within`?
 bool ContainsIgnoringCase(LPCSTR within, LPCSTR text) {
@@ -337,12 +366,13 @@ extern "C" int WINAPI GetOldStringFromFile() {
     ReadSymbol("SEARCHSTR1", search1, sizeof search1);
     ReadSymbol("SEARCHSTR2", search2, sizeof search2);
 
+    LineLowerer lowerer;
     char piece[kPieceBufferSize];
     char lower[kPieceBufferSize];
     int length = 0;
     for (unsigned number = 1; reader.Next(piece, &length); ++number) {
         CutLineEnd(piece, length);
-        LowerCopy(piece, lower, sizeof lower);
+        lowerer.Lower(piece, length, lower);
         if (IsLabel(lower) || IsRemark(lower)) continue;
         if (MatchesAtWordStart(lower, search1, false) || MatchesAtWordStart(lower, search2, true)) {
             char numberText[16];
