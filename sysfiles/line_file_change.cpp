@@ -54,9 +54,23 @@ bool IsRemark(LPCSTR lower) {
 // The search string occurs, and its first occurrence starts the line or
 // follows a character that is not a letter. An empty search string matches
 // nothing where `emptyMatchesNothing` says so.
+// strstr(text, search), without the run-time's call: a search looks at
+// every line of the file.
+LPCSTR FirstOccurrence(LPCSTR text, LPCSTR search) {
+    const char first = search[0];
+    if (first == '\0') return text;
+    for (; *text; ++text) {
+        if (*text != first) continue;
+        int i = 1;
+        while (search[i] && text[i] == search[i]) ++i;
+        if (search[i] == '\0') return text;
+    }
+    return nullptr;
+}
+
 bool MatchesAtWordStart(LPCSTR lower, LPCSTR search, bool emptyMatchesNothing) {
     if (emptyMatchesNothing && search[0] == '\0') return false;
-    LPCSTR found = strstr(lower, search);
+    LPCSTR found = FirstOccurrence(lower, search);
     if (!found) return false;
     if (found == lower) return true;
     LPCSTR before = CharPrevA(lower, found);
