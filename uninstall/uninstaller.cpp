@@ -252,8 +252,9 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
     RecordSection shared(recordPath, kRecordUsageCountSection);
     for (const std::string& entry : shared.Entries()) {
         // A text longer than a path was not counted by setup: cut short, it
-        // could name another product's file.
-        if (IsOverlongEntry(entry)) continue;
+        // could name another product's file. Nor was a name that is not a
+        // full path: it would reach a file of the current directory.
+        if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
         if (!ReleaseSharedFile(entry.c_str(), &answer)) break;
     }
 }
