@@ -628,6 +628,102 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
+// Record entries that are not full paths, or longer than the 260
+// characters a record value holds, name nothing of the installation: a
+// relative one would reach whatever the current directory holds, a cut one
+// another file. No such entry is deleted, released or removed.
+struct OutOfReachCase {
+    const char* name;
+    const char* section;  // the record section that holds the entry
+    // "$V" stands for the scratch directory's drive ("C:"), "$N" for its
+    // path without the drive, "$F" for its own name, "$C" for a 261-character
+    // text whose first 259 characters name a file, "$E" for one whose first
+    // 259 characters name a directory.
+    const char* entry;
+};
+
+void PrintTo(const OutOfReachCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfReachEntry : public WholeRun, public ::testing::WithParamInterface<OutOfReachCase> {
+protected:
+    void SetUp() override {
+        WholeRun::SetUp();
+        char current[MAX_PATH];
+        GetCurrentDirectoryA(sizeof current, current);
+        current_ = current;
+        relativeDir_ = std::string(WindowsDirectory()) + "uninstaller relative dir";
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(current_.c_str());
+        RemoveDirectoryA(relativeDir_.c_str());
+        WholeRun::TearDown();
+    }
+    std::string current_;
+    std::string relativeDir_;
+};
+
+TEST_P(OutOfReachEntry, IsNeitherDeletedNorReleased) {
+    const OutOfReachCase& c = GetParam();
+    WriteInfo();
+    const std::string dir = dir_.Path();
+    std::string ours = Made("ours.dll");
+    std::string relative = Made("relative.dll");
+    std::string cutFile = dir_ / std::string(259 - dir.size() - 1, 'F');
+    WriteTextFile(cutFile, "not ours");
+    std::string cutDir = dir_ / std::string(259 - dir.size() - 1, 'D');
+    ASSERT_TRUE(CreateDirectoryA(cutDir.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "uninstaller relative dir").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(relativeDir_.c_str(), nullptr));
+
+    std::string entry = c.entry;
+    auto expand = [&](const char* mark, const std::string& text) {
+        for (size_t at; (at = entry.find(mark)) != std::string::npos;) entry.replace(at, 2, text);
+    };
+    expand("$V", dir.substr(0, 2));
+    expand("$N", dir.substr(2));
+    expand("$F", dir.substr(dir.rfind('\\') + 1));
+    expand("$C", cutFile + "XX");
+    expand("$E", cutDir + "XX");
+    std::string section = c.section;
+    WriteList("Files", section == "Files" ? std::vector<std::string>{ours, entry} : std::vector<std::string>{ours});
+    if (section != "Files") WriteList(c.section, {entry});
+    SetSharedCount(entry, 1);
+    SetSharedCount(relative, 1);
+    SetSharedCount(cutFile, 1);
+    // A relative name would reach the scratch directory's files, and a
+    // relative directory the Windows directory, current when directories go.
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=box|*|OK\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    EXPECT_FALSE(FileExists(ours)) << "the record's own files still go";
+    EXPECT_TRUE(FileExists(relative));
+    EXPECT_TRUE(FileExists(cutFile));
+    EXPECT_TRUE(DirectoryExists(cutDir));
+    EXPECT_TRUE(DirectoryExists(relativeDir_));
+    EXPECT_TRUE(DirectoryExists(dir_ / "uninstaller relative dir"));
+    EXPECT_EQ(1, SharedCount(entry)) << "a count the entry names stays";
+    EXPECT_EQ(1, SharedCount(relative));
+    EXPECT_EQ(1, SharedCount(cutFile));
+    EXPECT_EQ(0, DialogShowings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OutOfReachEntry,
+    ::testing::Values(OutOfReachCase{"RelativeFile", "Files", "relative.dll"},
+                      OutOfReachCase{"DriveRelativeFile", "Files", "$Vrelative.dll"},
+                      OutOfReachCase{"RootRelativeFile", "Files", "$N\\relative.dll"},
+                      OutOfReachCase{"OverlongFile", "Files", "$C"},
+                      OutOfReachCase{"RelativeSharedFile", "UsageCount", "relative.dll"},
+                      OutOfReachCase{"DotsSharedFile", "UsageCount", "..\\$F\\relative.dll"},
+                      OutOfReachCase{"DriveRelativeSharedFile", "UsageCount", "$Vrelative.dll"},
+                      OutOfReachCase{"RootRelativeSharedFile", "UsageCount", "$N\\relative.dll"},
+                      OutOfReachCase{"OverlongSharedFile", "UsageCount", "$C"},
+                      OutOfReachCase{"RelativeDirectory", "Dirs", "uninstaller relative dir"},
+                      OutOfReachCase{"RootRelativeDirectory", "Dirs", "$N\\uninstaller relative dir"},
+                      OutOfReachCase{"OverlongDirectory", "Dirs", "$E"}),
+    [](const ::testing::TestParamInfo<OutOfReachCase>& info) { return std::string(info.param.name); });
+
 // Counts that repeated installations raised are released once for each
 // run that raised them: a record of today's format stands for one run,
 // the RaisedCounts of a later one for as many as it says. Another
