@@ -473,6 +473,76 @@ TEST_F(UninstallerTest, DeleteFolderTreeTakesNestedFolders) {
     EXPECT_TRUE(FileExists(dir_ / "beside.txt"));
 }
 
+// A symbolic link at `link` to `target` (Windows paths), made on the Unix
+// side by ln: Wine's CreateSymbolicLinkA reports success without making
+// one. Wine shows such a link to a folder as a reparse point, as Windows
+// shows a junction or a folder link.
+bool MakeUnixLink(const std::string& target, const std::string& link) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return false;
+    auto unixPath = [&](const std::string& path) {
+        WCHAR wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+        char* name = unixName(wide);
+        std::string result = name ? name : "";
+        HeapFree(GetProcessHeap(), 0, name);
+        return result;
+    };
+    std::string parent = link.substr(0, link.rfind('\\'));
+    std::string command = "/bin/ln -s \"" + unixPath(target) + "\" \"" + unixPath(parent) + "/" +
+                          link.substr(link.rfind('\\') + 1) + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA("/bin/ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    // A Unix program's handle tells neither its end nor its exit code:
+    // the link is there when it is done.
+    if (process.hProcess) CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+    for (int wait = 0; wait < 100; ++wait) {
+        if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// The folder's links lead out of it: what they reach stays, whatever the
+// link stands for, and the folder's own files go.
+TEST_F(UninstallerTest, DeleteFolderTreeFollowsNoLinkOutOfTheFolder) {
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "tree").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "outside").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "outside\\deeper").c_str(), nullptr));
+    std::string kept = Made("outside\\kept.txt");
+    std::string keptDeeper = Made("outside\\deeper\\kept.txt");
+    std::string keptFile = Made("kept file.txt");
+    std::string own = Made("tree\\own.txt");
+    ASSERT_TRUE(MakeUnixLink(dir_ / "outside", dir_ / "tree\\folder link"));
+    ASSERT_TRUE(MakeUnixLink(keptFile, dir_ / "tree\\file link.txt"));
+    ASSERT_TRUE(GetFileAttributesA((dir_ / "tree\\folder link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+
+    DeleteFolderTree((dir_ / "tree\\").c_str());
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_TRUE(FileExists(keptDeeper));
+    EXPECT_TRUE(FileExists(keptFile));
+    EXPECT_FALSE(FileExists(own));
+}
+
+// A folder that is itself a link leads out of where it stands: nothing it
+// reaches is deleted.
+TEST_F(UninstallerTest, DeleteFolderTreeOfALinkDeletesNothingItReaches) {
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "outside").c_str(), nullptr));
+    std::string kept = Made("outside\\kept.txt");
+    ASSERT_TRUE(MakeUnixLink(dir_ / "outside", dir_ / "group link"));
+
+    DeleteFolderTree((dir_ / "group link\\").c_str());
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_TRUE(DirectoryExists(dir_ / "outside"));
+}
+
 // ---------------------------------------------------------------------------
 // Whole runs on hand-written records
 // ---------------------------------------------------------------------------
