@@ -12,10 +12,12 @@ LinePieceReader::~LinePieceReader() {
 
 bool LinePieceReader::Fill() {
     if (ended_) return false;
+    blockStart_ += filled_;
     position_ = 0;
     filled_ = 0;
     // A read error ends the file, as it ends fgets.
-    if (!ReadFile(file_, block_, sizeof block_, &filled_, nullptr) || filled_ == 0) {
+    if (!ReadFile(file_, block_, sizeof block_, &filled_, nullptr)) failed_ = true;
+    if (failed_ || filled_ == 0) {
         filled_ = 0;
         ended_ = true;
         return false;
@@ -27,6 +29,7 @@ int LinePieceReader::Get() {
     if (position_ == filled_ && !Fill()) return -1;
     unsigned char c = static_cast<unsigned char>(block_[position_]);
     if (c == 0x1A) {  // Ctrl-Z: the end of a text file
+        mark_ = blockStart_ + position_;
         ended_ = true;
         position_ = filled_ = 0;
         return -1;

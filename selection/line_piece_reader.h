@@ -26,6 +26,12 @@ public:
     // end of the file.
     bool Next(char* piece, int* length);
 
+    // Where the Ctrl-Z that ended the text stands, in bytes from the start
+    // of the file; -1 while none has been read. What follows it is no text.
+    LONGLONG MarkOffset() const { return mark_; }
+    // True when a read failed (the pieces then end early, as fgets's do).
+    bool Failed() const { return failed_; }
+
 private:
     // The next character after text-mode translation; -1 at the end.
     int Get();
@@ -35,5 +41,8 @@ private:
     char block_[64 * 1024];
     DWORD position_ = 0;
     DWORD filled_ = 0;
+    LONGLONG blockStart_ = 0;  // the file offset of block_[0]
+    LONGLONG mark_ = -1;
     bool ended_ = false;
+    bool failed_ = false;
 };

@@ -1,7 +1,6 @@
 // The line-file change: the search, the "File Change" dialog and the rewrite.
 #include "sysfiles/line_file_change.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/checked.h"
@@ -10,14 +9,17 @@
 #include "engine/text.h"
 #include "product/messages.h"
 #include "resources/resource.h"
+#include "selection/ansi_chars.h"
 #include "selection/dialog_utils.h"
+#include "selection/line_piece_reader.h"
 #include "sysfiles/change_dialog.h"
 
 namespace {
 
 const int kSymbolBufferSize = 256;
 const int kLoggedSymbolBufferSize = 255;  // symbols logged after acceptance: 254 characters
-const int kPieceBufferSize = kLinePieceMost + 1;
+const int kPieceBufferSize = LinePieceReader::kPieceSize;
+static_assert(kPieceBufferSize == kLinePieceMost + 1, "a piece is a line of the change");
 
 const char* const kChangeSymbols[] = {"ORIGFILE", "BCKFILE", "SEARCHSTR1", "SEARCHSTR2",
                                       "NEWSTRING", "OLDSTRING", "LINENUM", "REPLACEMODE"};
@@ -30,40 +32,9 @@ BOOL ReplaceByMove(LPCSTR temporary, LPCSTR original) {
 }
 FileReplaceFunction g_replace = ReplaceByMove;
 
-// The file piece by piece: at most kLinePieceMost bytes, or through the
-// first "\n". Bytes are kept as they are (a zero byte too), so that a
-// rewrite copies the lines it does not change unaltered.
-class PieceReader {
-public:
-    explicit PieceReader(FILE* file) : file_(file) {}
-    // False at the end of the file. text is terminated; length counts the
-    // bytes read; hasLineEnd tells whether the piece ended in "\n".
-    bool Next(char (&text)[kPieceBufferSize], int* length, bool* hasLineEnd) {
-        int count = 0;
-        *hasLineEnd = false;
-        while (count < kLinePieceMost) {
-            int c = getc(file_);
-            if (c == EOF) break;
-            text[count++] = static_cast<char>(c);
-            if (c == '\n') {
-                *hasLineEnd = true;
-                break;
-            }
-        }
-        text[count] = '\0';
-        *length = count;
-        return count > 0;
-    }
-    bool Failed() const { return ferror(file_) != 0; }
-
-private:
-    FILE* file_;
-};
-
-// The piece without its line end ("\r\n" or "\n").
+// The piece without its line end. Read as text, a line ends in "\n" alone.
 void CutLineEnd(LPSTR text, int length) {
-    if (length > 0 && text[length - 1] == '\n') text[--length] = '\0';
-    if (length > 0 && text[length - 1] == '\r') text[--length] = '\0';
+    if (length > 0 && text[length - 1] == '\n') text[length - 1] = '\0';
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -83,9 +54,23 @@ bool IsRemark(LPCSTR lower) {
 // The search string occurs, and its first occurrence starts the line or
 // follows a character that is not a letter. An empty search string matches
 // nothing where `emptyMatchesNothing` says so.
+// strstr(text, search), without the run-time's call: a search looks at
+// every line of the file.
+LPCSTR FirstOccurrence(LPCSTR text, LPCSTR search) {
+    const char first = search[0];
+    if (first == '\0') return text;
+    for (; *text; ++text) {
+        if (*text != first) continue;
+        int i = 1;
+        while (search[i] && text[i] == search[i]) ++i;
+        if (search[i] == '\0') return text;
+    }
+    return nullptr;
+}
+
 bool MatchesAtWordStart(LPCSTR lower, LPCSTR search, bool emptyMatchesNothing) {
     if (emptyMatchesNothing && search[0] == '\0') return false;
-    LPCSTR found = strstr(lower, search);
+    LPCSTR found = FirstOccurrence(lower, search);
     if (!found) return false;
     if (found == lower) return true;
     LPCSTR before = CharPrevA(lower, found);
@@ -96,6 +81,34 @@ void LowerCopy(LPCSTR text, LPSTR out, int size) {
     CopyBounded(out, size, text);
     CharLowerBuffA(out, static_cast<DWORD>(strlen(out)));
 }
+
+// Lower-cases the lines of one search. Where the code page has no
+// double-byte characters every byte is lowered on its own, so a table made
+// by one CharLowerBuffA call lowers each line without a call; otherwise each
+// line goes through CharLowerBuffA.
+class LineLowerer {
+public:
+    LineLowerer() : byByte_(!ansi::HasLeadBytes()) {
+        if (!byByte_) return;
+        for (int c = 0; c < 256; ++c) table_[c] = static_cast<char>(c);
+        CharLowerBuffA(table_ + 1, 255);
+    }
+    // As LowerCopy of the text (its first `length` bytes, up to a zero byte)
+    // into out, which holds kPieceBufferSize characters.
+    void Lower(LPCSTR text, int length, LPSTR out) const {
+        if (!byByte_) {
+            LowerCopy(text, out, kPieceBufferSize);
+            return;
+        }
+        int i = 0;
+        for (; i < length && text[i]; ++i) out[i] = table_[static_cast<unsigned char>(text[i])];
+        out[i] = '\0';
+    }
+
+private:
+    bool byByte_;
+    char table_[256];
+};
 
 // Case-insensitive: does `text` occur anywhere in `within`?
 bool ContainsIgnoringCase(LPCSTR within, LPCSTR text) {
@@ -238,35 +251,56 @@ void DirectoryOf(LPCSTR path, LPSTR out, int size) {
     }
 }
 
-// Copies the original into the temporary file with the change made.
+// Copies the file's bytes from `offset` to its end into the temporary file:
+// what follows the Ctrl-Z that ends the text, unchanged.
+bool CopyFrom(LPCSTR original, LONGLONG offset, HANDLE temporary) {
+    HANDLE in = CreateFileA(original, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    bool ok = SetFilePointerEx(in, at, nullptr, FILE_BEGIN) != FALSE;
+    char block[16 * 1024];
+    DWORD got = 0;
+    while (ok && (ok = ReadFile(in, block, sizeof block, &got, nullptr) != FALSE) && got > 0) {
+        ok = WriteAll(temporary, block, static_cast<int>(got));
+    }
+    CloseHandle(in);
+    return ok;
+}
+
+// Copies the original into the temporary file with the change made. The
+// original is read as text and written back as text: each line ends in
+// CR LF, and a Ctrl-Z that ends the text stays last, with whatever follows
+// it, after a line added at the end.
 bool WriteChangedCopy(HANDLE temporary, LPCSTR original, LPCSTR acceptedText, unsigned lineNumber) {
-    FILE* in = fopen(original, "rb");
-    if (!in) {
+    LinePieceReader reader(original);
+    if (!reader.IsOpen()) {
         LogSetupMessage(MSG_ORIGINAL_NOT_OPENED);
         return false;
     }
-    PieceReader reader(in);
     char piece[kPieceBufferSize];
     int length = 0;
-    bool hasLineEnd = true;
     bool lastHadLineEnd = true;
     bool ok = true;
     int acceptedLength = static_cast<int>(strlen(acceptedText));
-    for (unsigned number = 1; ok && reader.Next(piece, &length, &hasLineEnd); ++number) {
+    for (unsigned number = 1; ok && reader.Next(piece, &length); ++number) {
+        bool hasLineEnd = piece[length - 1] == '\n';
         if (number == lineNumber) {
             ok = WriteAll(temporary, acceptedText, acceptedLength) && WriteAll(temporary, "\r\n", 2);
             lastHadLineEnd = true;
         } else {
-            ok = WriteAll(temporary, piece, length);
+            ok = WriteAll(temporary, piece, hasLineEnd ? length - 1 : length) &&
+                 (!hasLineEnd || WriteAll(temporary, "\r\n", 2));
             lastHadLineEnd = hasLineEnd;
         }
     }
     if (reader.Failed()) ok = false;
-    fclose(in);
     if (ok && lineNumber == 0) {
         if (!lastHadLineEnd) ok = WriteAll(temporary, "\r\n", 2);
         ok = ok && WriteAll(temporary, acceptedText, acceptedLength) && WriteAll(temporary, "\r\n", 2);
     }
+    if (ok && reader.MarkOffset() >= 0) ok = CopyFrom(original, reader.MarkOffset(), temporary);
     if (!ok) ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
     return ok;
 }
@@ -336,8 +370,8 @@ extern "C" int WINAPI GetOldStringFromFile() {
     char original[kSymbolBufferSize];
     ReadSymbol("ORIGFILE", original, sizeof original);
     if (!FileExists(original)) return 1;
-    FILE* in = fopen(original, "rb");
-    if (!in) {
+    LinePieceReader reader(original);
+    if (!reader.IsOpen()) {
         LogSetupMessage(MSG_ORIGINAL_NOT_OPENED);
         return 0;
     }
@@ -346,14 +380,13 @@ extern "C" int WINAPI GetOldStringFromFile() {
     ReadSymbol("SEARCHSTR1", search1, sizeof search1);
     ReadSymbol("SEARCHSTR2", search2, sizeof search2);
 
-    PieceReader reader(in);
+    LineLowerer lowerer;
     char piece[kPieceBufferSize];
     char lower[kPieceBufferSize];
     int length = 0;
-    bool hasLineEnd = false;
-    for (unsigned number = 1; reader.Next(piece, &length, &hasLineEnd); ++number) {
+    for (unsigned number = 1; reader.Next(piece, &length); ++number) {
         CutLineEnd(piece, length);
-        LowerCopy(piece, lower, sizeof lower);
+        lowerer.Lower(piece, length, lower);
         if (IsLabel(lower) || IsRemark(lower)) continue;
         if (MatchesAtWordStart(lower, search1, false) || MatchesAtWordStart(lower, search2, true)) {
             char numberText[16];
@@ -362,7 +395,6 @@ extern "C" int WINAPI GetOldStringFromFile() {
             FSetSymbolValue("LINENUM", numberText);
         }
     }
-    fclose(in);
     return 1;
 }
 

@@ -12,9 +12,11 @@
 //   LINENUM      its 1-based number in decimal, else empty
 //   REPLACEMODE  "APPEND" (replace the line, or add a last line) or "INSERT"
 //
-// Lines are read in pieces of at most 255 bytes (a longer line counts as
-// several lines, in the search and in the rewrite alike); the line end of
-// a piece is "\n" or "\r\n".
+// The file is read as text: CR LF reads as one line end, and a Ctrl-Z ends
+// the text. Lines are read in pieces of at most 255 characters, the line end
+// included (a longer line counts as several lines, in the search and in the
+// rewrite alike). The rewrite writes every line end as CR LF and keeps the
+// Ctrl-Z, and whatever follows it, last.
 #pragma once
 
 #include <windows.h>

@@ -62,6 +62,24 @@ void StoreSharedCount(LPCSTR path, DWORD count) {
     SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, REG_DWORD, &count, sizeof count);
 }
 
+// The path with every link on it resolved, as the system reports it for an
+// open handle; empty where the system cannot tell (before Windows Vista
+// there is no such call, nor links to files).
+std::string FinalPath(LPCSTR path) {
+    using FinalPathFunction = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
+    static const FinalPathFunction finalPath = reinterpret_cast<FinalPathFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    if (!finalPath) return std::string();
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    char out[2 * kLongPathBufferSize];
+    DWORD length = finalPath(file, out, sizeof out, 0);
+    CloseHandle(file);
+    if (length == 0 || length >= sizeof out) return std::string();
+    return std::string(out, length);
+}
+
 }  // namespace
 
 bool IsInstallRecord(LPCSTR recordPath) {
@@ -217,14 +235,32 @@ void RemoveGroupFolders(LPCSTR recordPath) {
 void DeleteFolderTree(LPCSTR folder) {
     if (!folder || !folder[0]) return;
     std::string base = folder;
+    // A link (a junction, a symbolic link, any reparse point) leads out of
+    // the folder: it is left where it is, neither followed nor removed, for
+    // removing one can reach what it names (under Wine a deleted link to a
+    // file takes the file, a removed link to a folder the folder).
+    std::string self = base;
+    while (self.size() > 3 && self.back() == '\\') self.pop_back();
+    DWORD attributes = GetFileAttributesA(self.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return;
+    // A link that the system does not mark (Wine's links to files) shows
+    // where it leads by its final path: an entry whose final path is not
+    // the folder's own followed by its name is a link out.
+    std::string selfFinal = FinalPath(self.c_str());
+    if (!selfFinal.empty() && selfFinal.back() != '\\') selfFinal += '\\';
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((base + "*.*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string path = base + found.cFileName;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+            if (!selfFinal.empty() && found.cFileName[0] != '.' &&
+                lstrcmpiA(FinalPath(path.c_str()).c_str(), (selfFinal + found.cFileName).c_str()) != 0) {
+                continue;
+            }
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 DeleteFileA(path.c_str());
-            } else if (found.cFileName[0] != '.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            } else if (found.cFileName[0] != '.') {
                 DeleteFolderTree((path + "\\").c_str());
             }
         } while (FindNextFileA(search, &found));
@@ -252,8 +288,9 @@ void ReleaseRecordSharedFiles(LPCSTR recordPath) {
     RecordSection shared(recordPath, kRecordUsageCountSection);
     for (const std::string& entry : shared.Entries()) {
         // A text longer than a path was not counted by setup: cut short, it
-        // could name another product's file.
-        if (IsOverlongEntry(entry)) continue;
+        // could name another product's file. Nor was a name that is not a
+        // full path: it would reach a file of the current directory.
+        if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
         if (!ReleaseSharedFile(entry.c_str(), &answer)) break;
     }
 }

@@ -95,16 +95,28 @@ TEST_F(Fuzz, MutatedTrueTypeFilesNeverOverrunTheFaceNameBuffer) {
 
 // --- AUTOEXEC.BAT files ---------------------------------------------------------
 
-// The file as pieces the way the reader cuts it.
+// The file's text as read in text mode: up to the first Ctrl-Z, each
+// CR LF read as LF.
+std::string TextOf(const std::string& bytes) {
+    std::string text;
+    for (size_t at = 0; at < bytes.size() && bytes[at] != '\x1A'; ++at) {
+        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
+        text.push_back(bytes[at]);
+    }
+    return text;
+}
+
+// The file's text as pieces the way the reader cuts it.
 std::vector<std::string> Pieces(const std::string& bytes) {
+    const std::string text = TextOf(bytes);
     std::vector<std::string> pieces;
     size_t at = 0;
-    while (at < bytes.size()) {
+    while (at < text.size()) {
         size_t end = at;
-        while (end < bytes.size() && end - at < 255) {
-            if (bytes[end++] == '\n') break;
+        while (end < text.size() && end - at < 255) {
+            if (text[end++] == '\n') break;
         }
-        pieces.push_back(bytes.substr(at, end - at));
+        pieces.push_back(text.substr(at, end - at));
         at = end;
     }
     return pieces;
@@ -156,19 +168,25 @@ TEST_F(Fuzz, MutatedBatchFilesAreSearchedAndRewrittenAsTheirPiecesSay) {
             // OLDSTRING is the piece without its line end, up to a zero byte.
             std::string piece = pieces[line - 1];
             if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-            if (!piece.empty() && piece.back() == '\r') piece.pop_back();
             ASSERT_EQ(std::string(oldString), std::string(piece.c_str())) << "round " << round;
         }
 
         // The rewrite against the model: the matching piece replaced, or the
-        // text added as a last line.
+        // text added as a last line; every line end written as CR LF, and
+        // the Ctrl-Z with what follows it kept last.
         std::string accepted = "share /L:500 /F:5100";
         std::string model;
-        for (size_t i = 0; i < pieces.size(); ++i) model += i + 1 == line ? accepted + "\r\n" : pieces[i];
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            std::string piece = pieces[i];
+            if (!piece.empty() && piece.back() == '\n') piece.replace(piece.size() - 1, 1, "\r\n");
+            model += i + 1 == line ? accepted + "\r\n" : piece;
+        }
         if (line == 0) {
             if (!pieces.empty() && pieces.back().back() != '\n') model += "\r\n";
             model += accepted + "\r\n";
         }
+        size_t mark = bytes.find('\x1A');
+        if (mark != std::string::npos) model += bytes.substr(mark);
         ASSERT_TRUE(RewriteChangedFile(accepted.c_str())) << "round " << round;
         ASSERT_EQ(FileText(path), model) << "round " << round;
         ASSERT_EQ(FilesIn(directory_).size(), 1u) << "round " << round;

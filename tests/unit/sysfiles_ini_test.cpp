@@ -67,10 +67,35 @@ protected:
 // --- the merge ----------------------------------------------------------------
 
 struct Expectation {
-    const char* section;
-    const char* key;
-    const char* value;  // "<absent>" for a key that must not be there
+    std::string section;
+    std::string key;
+    std::string value;  // "<absent>" for a key that must not be there
 };
+
+// A section of `count` keys "Key0000 of a long list" ... set to `value` and
+// their number, and what the merge makes of each in the new file: the
+// names alone fill more than 1,024 bytes from 45 keys on.
+std::string ManyKeys(const std::string& section, int count, const std::string& value) {
+    std::string text = "[" + section + "]\r\n";
+    for (int i = 0; i < count; ++i) {
+        char line[64];
+        wsprintfA(line, "Key%04d of a long list=%s%04d\r\n", i, value.c_str(), i);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<Expectation> EveryKey(const std::string& section, int count, const std::string& value) {
+    std::vector<Expectation> expected;
+    for (int i = 0; i < count; ++i) {
+        char key[32];
+        char text[32];
+        wsprintfA(key, "Key%04d of a long list", i);
+        wsprintfA(text, "%s%04d", value.c_str(), i);
+        expected.push_back({section, key, text});
+    }
+    return expected;
+}
 
 struct MergeCase {
     const char* name;
@@ -88,7 +113,7 @@ TEST_P(DistIniMerge, CarriesOldSettingsOverWithoutOverridingNewOnes) {
     size_t logStart = setup_.LogLines().size();
     EXPECT_EQ(MergeRVWDistIni(), 1);
     for (const Expectation& e : c.expected) {
-        EXPECT_EQ(Value(newFile_, e.section, e.key), e.value) << "[" << e.section << "] " << e.key;
+        EXPECT_EQ(Value(newFile_, e.section.c_str(), e.key.c_str()), e.value) << "[" << e.section << "] " << e.key;
     }
     EXPECT_EQ(setup_.LogLinesFrom(logStart), (std::vector<std::string>{"", "Merging RVWDIST.INI files."}));
     EXPECT_EQ(UsGetListLength("TMP"), 0u);
@@ -119,7 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"SectionNamedTwiceIsCopiedThenMerged", "[S]\r\nK=First\r\n[X]\r\nY=1\r\n[S]\r\nJ=Second\r\n",
                   "[Main]\r\n", {{"S", "K", "First"}, {"X", "Y", "1"}}},
         MergeCase{"ALoneBracketNamesNothing", "[\r\n[Main]\r\nA=Old\r\n", "[Main]\r\nB=2\r\n",
-                  {{"Main", "A", "old"}, {"Main", "B", "2"}}}),
+                  {{"Main", "A", "old"}, {"Main", "B", "2"}}},
+        // Key lists longer than 1,024 bytes, and longer than the 16,384
+        // characters set aside for one, keep every key.
+        MergeCase{"AKeyListOver1024BytesIsMergedWhole", ManyKeys("Main", 80, "OldValue"), "[MAIN]\r\nB=2\r\n",
+                  EveryKey("MAIN", 80, "oldvalue")},
+        MergeCase{"AKeyListOver1024BytesIsCopiedWhole", ManyKeys("Extra", 80, "Kept"), "[Main]\r\nB=2\r\n",
+                  EveryKey("Extra", 80, "Kept")},
+        MergeCase{"AKeyListOver16384BytesIsCopiedWhole", ManyKeys("Huge", 720, "Kept"), "[Main]\r\nB=2\r\n",
+                  EveryKey("Huge", 720, "Kept")}),
     [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IniTest, ASectionNamedTwiceAppearsOnceInTheNewFile) {
@@ -257,7 +290,7 @@ TEST_P(GridIni, ListsTheDriversOfThePresentLibrariesOnly) {
         for (const Expectation& e : c.expected) {
             std::string value = e.value;
             if (value != "<absent>" && value != "On") value = std::string(SystemDirectory()) + "\\" + value;
-            EXPECT_EQ(Value(std::string(WindowsDirectory()) + file, e.section, e.key), value) << file << " " << e.key;
+            EXPECT_EQ(Value(std::string(WindowsDirectory()) + file, e.section.c_str(), e.key.c_str()), value) << file << " " << e.key;
         }
     }
     EXPECT_TRUE(setup_.LogHas("Updating TrueGrid INI files."));

@@ -173,7 +173,7 @@ TEST_F(LineFileTest, AcceptedChangeReplacesTheLastMatchAndKeepsEverythingElse) {
     EXPECT_EQ(proposal, kShare);
     EXPECT_TRUE(focusOnNew);
     EXPECT_TRUE(backupBeforeAccept);
-    EXPECT_EQ(FileText(file_), "@ECHO OFF\r\nC:\\DOS\\SHARE.EXE\r\nPATH C:\\DOS\n" + std::string(kShare) + "\r\n\x1A");
+    EXPECT_EQ(FileText(file_), "@ECHO OFF\r\nC:\\DOS\\SHARE.EXE\r\nPATH C:\\DOS\r\n" + std::string(kShare) + "\r\n\x1A");
     EXPECT_EQ(FileText(backup_), original) << "the backup stays after a change";
     EXPECT_EQ(FilesIn(directory_).size(), 2u) << "no temporary file is left";
     std::vector<std::string> log = setup_.LogLinesFrom(logStart);
@@ -219,6 +219,76 @@ INSTANTIATE_TEST_SUITE_P(
                                  "@echo off\r\nrem share\r\n" + std::string(kShare) + "\r\n"},
                       AppendCase{"EmptyFile", "", std::string(kShare) + "\r\n"}),
     [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+
+// The file is read and written as text: a CR LF is one line end and no
+// character of the line, a Ctrl-Z ends the text and stays last, and every
+// line is written back with CR LF.
+struct TextCase {
+    const char* name;
+    std::string before;
+    std::string after;    // once the proposal is accepted
+    const char* line;     // the number of the line found; "" for none
+    std::string oldLine;  // the line found, as logged
+};
+
+class TextModeChange : public LineFileTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TextModeChange, ReadsAndWritesTheFileAsText) {
+    const TextCase& c = GetParam();
+    WriteTextFile(file_, c.before);
+    size_t logStart = setup_.LogLines().size();
+    std::string oldShown;
+    int result = Update({[&](HWND dialog) {
+        oldShown = ItemText(dialog, IDC_OLD_CONTENTS);
+        Press(dialog, IDC_CONTINUE);
+    }});
+    EXPECT_EQ(result, kFileChanged);
+    EXPECT_EQ(FileText(file_), c.after);
+    EXPECT_EQ(oldShown, c.oldLine);
+    std::string lower = file_;
+    CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
+    std::vector<std::string> log = setup_.LogLinesFrom(logStart);
+    ASSERT_GE(log.size(), 6u);
+    if (c.line[0]) {
+        std::string number = c.line;
+        if (number.size() < 2) number = " " + number;  // "%2s" pads to two
+        EXPECT_EQ(log[4], "Found in " + lower + " file.  Line #" + number + ":");
+        EXPECT_EQ(log[5], c.oldLine);
+    } else {
+        EXPECT_EQ(log[4], "No matching lines found in " + lower + " file.");
+    }
+}
+
+const std::string kNewLine = std::string(kShare) + "\r\n";
+// Lines of 254, 255 and 256 characters before their CR LF; the first
+// matches the search.
+const std::string kShare254 = "c:\\" + std::string(254 - 3 - 10, 'd') + "\\share.exe";
+const std::string kLine255(255, 'x');
+const std::string kLine256(256, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextModeChange,
+    ::testing::Values(
+        TextCase{"CtrlZLastAfterALineEnd", "echo\r\n\x1A", "echo\r\n" + kNewLine + "\x1A", "", ""},
+        TextCase{"CtrlZLastWithoutALineEnd", "echo\x1A", "echo\r\n" + kNewLine + "\x1A", "", ""},
+        TextCase{"CtrlZStaysAfterAReplacedLine", "c:\\dos\\share.exe\r\n\x1A", kNewLine + "\x1A", "1",
+                 "c:\\dos\\share.exe"},
+        // After the mark there is no text: nothing there is searched, and
+        // it is kept as it is after the mark.
+        TextCase{"WhatFollowsTheMarkIsNoText", "echo\r\n\x1Ashare.exe\n\r", "echo\r\n" + kNewLine + "\x1Ashare.exe\n\r",
+                 "", ""},
+        TextCase{"A254CharacterLineIsReplacedWhole", kShare254 + "\r\necho\r\n", kNewLine + "echo\r\n", "1", kShare254},
+        TextCase{"A254CharacterLineIsOneLine", std::string(254, 'z') + "\r\nshare\r\n",
+                 std::string(254, 'z') + "\r\n" + kNewLine, "2", "share"},
+        // 255 characters and a line end are two pieces: the line end is a
+        // line of its own.
+        TextCase{"A255CharacterLineIsTwoLines", kLine255 + "\r\nshare\r\n", kLine255 + "\r\n" + kNewLine, "3", "share"},
+        TextCase{"A256CharacterLineIsTwoLines", kLine256 + "\r\nshare\r\n", kLine256 + "\r\n" + kNewLine, "3", "share"},
+        TextCase{"LineFeedsAloneAreWrittenWithCrLf", "echo\nc:\\dos\\share.exe\npath c:\\dos\n",
+                 "echo\r\n" + kNewLine + "path c:\\dos\r\n", "2", "c:\\dos\\share.exe"},
+        TextCase{"ALastLineFeedLineWithoutEnd", "echo\npath", "echo\r\npath\r\n" + kNewLine, "", ""},
+        TextCase{"ACarriageReturnAloneStays", "echo a\rb\r\n", "echo a\rb\r\n" + kNewLine, "", ""}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LineFileTest, AMissingFileBecomesTheTextAlone) {
     file_ = directory_ + "\\NEWFILE.BAT";

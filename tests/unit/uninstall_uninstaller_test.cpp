@@ -474,6 +474,76 @@ TEST_F(UninstallerTest, DeleteFolderTreeTakesNestedFolders) {
     EXPECT_TRUE(FileExists(dir_ / "beside.txt"));
 }
 
+// A symbolic link at `link` to `target` (Windows paths), made on the Unix
+// side by ln: Wine's CreateSymbolicLinkA reports success without making
+// one. Wine shows such a link to a folder as a reparse point, as Windows
+// shows a junction or a folder link.
+bool MakeUnixLink(const std::string& target, const std::string& link) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return false;
+    auto unixPath = [&](const std::string& path) {
+        WCHAR wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+        char* name = unixName(wide);
+        std::string result = name ? name : "";
+        HeapFree(GetProcessHeap(), 0, name);
+        return result;
+    };
+    std::string parent = link.substr(0, link.rfind('\\'));
+    std::string command = "/bin/ln -s \"" + unixPath(target) + "\" \"" + unixPath(parent) + "/" +
+                          link.substr(link.rfind('\\') + 1) + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA("/bin/ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    // A Unix program's handle tells neither its end nor its exit code:
+    // the link is there when it is done.
+    if (process.hProcess) CloseHandle(process.hProcess);
+    if (process.hThread) CloseHandle(process.hThread);
+    for (int wait = 0; wait < 100; ++wait) {
+        if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// The folder's links lead out of it: what they reach stays, whatever the
+// link stands for, and the folder's own files go.
+TEST_F(UninstallerTest, DeleteFolderTreeFollowsNoLinkOutOfTheFolder) {
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "tree").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "outside").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "outside\\deeper").c_str(), nullptr));
+    std::string kept = Made("outside\\kept.txt");
+    std::string keptDeeper = Made("outside\\deeper\\kept.txt");
+    std::string keptFile = Made("kept file.txt");
+    std::string own = Made("tree\\own.txt");
+    ASSERT_TRUE(MakeUnixLink(dir_ / "outside", dir_ / "tree\\folder link"));
+    ASSERT_TRUE(MakeUnixLink(keptFile, dir_ / "tree\\file link.txt"));
+    ASSERT_TRUE(GetFileAttributesA((dir_ / "tree\\folder link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+
+    DeleteFolderTree((dir_ / "tree\\").c_str());
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_TRUE(FileExists(keptDeeper));
+    EXPECT_TRUE(FileExists(keptFile));
+    EXPECT_FALSE(FileExists(own));
+}
+
+// A folder that is itself a link leads out of where it stands: nothing it
+// reaches is deleted.
+TEST_F(UninstallerTest, DeleteFolderTreeOfALinkDeletesNothingItReaches) {
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "outside").c_str(), nullptr));
+    std::string kept = Made("outside\\kept.txt");
+    ASSERT_TRUE(MakeUnixLink(dir_ / "outside", dir_ / "group link"));
+
+    DeleteFolderTree((dir_ / "group link\\").c_str());
+    EXPECT_TRUE(FileExists(kept));
+    EXPECT_TRUE(DirectoryExists(dir_ / "outside"));
+}
+
 // ---------------------------------------------------------------------------
 // Whole runs on hand-written records
 // ---------------------------------------------------------------------------
@@ -649,6 +719,102 @@ TEST_F(WholeRun, TheChartServerGoesAlsoWhenChartsWereNotInstalled) {
     EXPECT_FALSE(harness::RegistryKeyExists(HKEY_CLASSES_ROOT, "CLSID\\{3F28A9C4-5D17-11D0-A3B6-00A0C91E2F58}"));
     EXPECT_FALSE(harness::FileExists(ini));
 }
+
+// Record entries that are not full paths, or longer than the 260
+// characters a record value holds, name nothing of the installation: a
+// relative one would reach whatever the current directory holds, a cut one
+// another file. No such entry is deleted, released or removed.
+struct OutOfReachCase {
+    const char* name;
+    const char* section;  // the record section that holds the entry
+    // "$V" stands for the scratch directory's drive ("C:"), "$N" for its
+    // path without the drive, "$F" for its own name, "$C" for a 261-character
+    // text whose first 259 characters name a file, "$E" for one whose first
+    // 259 characters name a directory.
+    const char* entry;
+};
+
+void PrintTo(const OutOfReachCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfReachEntry : public WholeRun, public ::testing::WithParamInterface<OutOfReachCase> {
+protected:
+    void SetUp() override {
+        WholeRun::SetUp();
+        char current[MAX_PATH];
+        GetCurrentDirectoryA(sizeof current, current);
+        current_ = current;
+        relativeDir_ = std::string(WindowsDirectory()) + "uninstaller relative dir";
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(current_.c_str());
+        RemoveDirectoryA(relativeDir_.c_str());
+        WholeRun::TearDown();
+    }
+    std::string current_;
+    std::string relativeDir_;
+};
+
+TEST_P(OutOfReachEntry, IsNeitherDeletedNorReleased) {
+    const OutOfReachCase& c = GetParam();
+    WriteInfo();
+    const std::string dir = dir_.Path();
+    std::string ours = Made("ours.dll");
+    std::string relative = Made("relative.dll");
+    std::string cutFile = dir_ / std::string(259 - dir.size() - 1, 'F');
+    WriteTextFile(cutFile, "not ours");
+    std::string cutDir = dir_ / std::string(259 - dir.size() - 1, 'D');
+    ASSERT_TRUE(CreateDirectoryA(cutDir.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir_ / "uninstaller relative dir").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(relativeDir_.c_str(), nullptr));
+
+    std::string entry = c.entry;
+    auto expand = [&](const char* mark, const std::string& text) {
+        for (size_t at; (at = entry.find(mark)) != std::string::npos;) entry.replace(at, 2, text);
+    };
+    expand("$V", dir.substr(0, 2));
+    expand("$N", dir.substr(2));
+    expand("$F", dir.substr(dir.rfind('\\') + 1));
+    expand("$C", cutFile + "XX");
+    expand("$E", cutDir + "XX");
+    std::string section = c.section;
+    WriteList("Files", section == "Files" ? std::vector<std::string>{ours, entry} : std::vector<std::string>{ours});
+    if (section != "Files") WriteList(c.section, {entry});
+    SetSharedCount(entry, 1);
+    SetSharedCount(relative, 1);
+    SetSharedCount(cutFile, 1);
+    // A relative name would reach the scratch directory's files, and a
+    // relative directory the Windows directory, current when directories go.
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=box|*|OK\r\n");
+
+    RunUninstall(record_.c_str(), 0);
+    EXPECT_FALSE(FileExists(ours)) << "the record's own files still go";
+    EXPECT_TRUE(FileExists(relative));
+    EXPECT_TRUE(FileExists(cutFile));
+    EXPECT_TRUE(DirectoryExists(cutDir));
+    EXPECT_TRUE(DirectoryExists(relativeDir_));
+    EXPECT_TRUE(DirectoryExists(dir_ / "uninstaller relative dir"));
+    EXPECT_EQ(1, SharedCount(entry)) << "a count the entry names stays";
+    EXPECT_EQ(1, SharedCount(relative));
+    EXPECT_EQ(1, SharedCount(cutFile));
+    EXPECT_EQ(0, DialogShowings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OutOfReachEntry,
+    ::testing::Values(OutOfReachCase{"RelativeFile", "Files", "relative.dll"},
+                      OutOfReachCase{"DriveRelativeFile", "Files", "$Vrelative.dll"},
+                      OutOfReachCase{"RootRelativeFile", "Files", "$N\\relative.dll"},
+                      OutOfReachCase{"OverlongFile", "Files", "$C"},
+                      OutOfReachCase{"RelativeSharedFile", "UsageCount", "relative.dll"},
+                      OutOfReachCase{"DotsSharedFile", "UsageCount", "..\\$F\\relative.dll"},
+                      OutOfReachCase{"DriveRelativeSharedFile", "UsageCount", "$Vrelative.dll"},
+                      OutOfReachCase{"RootRelativeSharedFile", "UsageCount", "$N\\relative.dll"},
+                      OutOfReachCase{"OverlongSharedFile", "UsageCount", "$C"},
+                      OutOfReachCase{"RelativeDirectory", "Dirs", "uninstaller relative dir"},
+                      OutOfReachCase{"RootRelativeDirectory", "Dirs", "$N\\uninstaller relative dir"},
+                      OutOfReachCase{"OverlongDirectory", "Dirs", "$E"}),
+    [](const ::testing::TestParamInfo<OutOfReachCase>& info) { return std::string(info.param.name); });
 
 // Counts that repeated installations raised are released once for each
 // run that raised them: a record of today's format stands for one run,
