@@ -17,6 +17,7 @@ namespace frame {
 namespace {
 
 const char kFrameClass[] = "EngineSetupFrame";
+const WORD kProgramIconId = 1;  // setup.exe's first icon resource (resources/setup.rc)
 const int kBands = 64;
 const BYTE kTopBlue = 0xE0;
 
@@ -127,7 +128,9 @@ bool CreateFrameWindow() {
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = FrameProc;
         windowClass.hInstance = instance;
-        windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        // The program's own icon (its first icon resource), else Windows'.
+        windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kProgramIconId));
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
         windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kFrameClass;
         if (!RegisterClassA(&windowClass)) return false;

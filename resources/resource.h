@@ -173,6 +173,7 @@
 
 /* Bitmaps and icons */
 #define IDB_BILLBOARD                     801   /* 400 x 250 pixels, 16 colours */
+#define IDI_SETUP                         1     /* the program's own: 48, 32, 16 pixels */
 #define IDI_DELETE_SHARED_FILE            900   /* 32 x 32, 16 colours */
 
 /* ------------------------------------------------------------------------
