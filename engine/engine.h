@@ -35,6 +35,10 @@ int InitializeFrame(LPCSTR commandLine);
 BOOL FInitializeInstall(HINSTANCE instance, HWND frame);
 HINSTANCE HinstFrame();
 HWND HwndFrame();
+// The height of the band at the top of the frame's client area that its
+// title takes, with a margin below it: what the frame shows there stays
+// clear of the title. 0 without a frame.
+int CyFrameHeading();
 BOOL FSetAbout(LPCSTR title, LPCSTR text);
 HCURSOR HShowWaitCursor();
 BOOL FRestoreCursor(HCURSOR token);

@@ -87,6 +87,13 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
+int HeadingHeight(const RECT& client) {
+    // The title starts a third of its height down and its line (ascent,
+    // descent, shadow) is at most a third taller than the height asked for.
+    int titleHeight = TitleHeight(client);
+    return titleHeight / 3 + titleHeight * 4 / 3 + titleHeight / 2;
+}
+
 void PaintFrameSurface(HDC dc, const RECT& client, LPCSTR title) {
     int height = client.bottom - client.top;
     for (int band = 0; band < kBands; ++band) {
