@@ -149,6 +149,7 @@
 #define MSG_UNINSTALL_DONE                12292
 #define MSG_NOT_AN_INSTALL_RECORD         12293 /* record path; nothing was removed */
 #define MSG_DELETE_SHARED_FILE            12294 /* dialog 900's question, with the path */
+#define MSG_UNINSTALL_REMOVING            12299 /* the window shown while files are removed */
 
 /* Self-registration of libraries, logged with the library's path */
 #define MSG_REGISTERING                   24576
