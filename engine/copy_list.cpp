@@ -15,6 +15,7 @@
 #include "engine/inf_internal.h"
 #include "engine/paths.h"
 #include "engine/text.h"
+#include "engine/unattended/answers.h"
 #include "engine/uninstall_data_internal.h"
 
 using engine_internal::CopyOutcome;
@@ -266,9 +267,10 @@ BOOL FAddSectionKeyFileToCopyList(LPCSTR section, LPCSTR key, LPCSTR source, LPC
 // directories (recorded for uninstall). An existing target is replaced
 // unless it carries the same or a newer version. A file that is missing or
 // cannot be copied is asked about: Retry tries again, Ignore skips it, Abort
-// (or any other answer) ends the copy as failed, with the Windows error of
-// the failed operation left as the thread's last error; the choice is
-// logged.
+// ends the copy as the user's cancel; an Abort that nobody chose (the
+// default of an unanswered box) or any other answer ends it as failed, with
+// the Windows error of the failed operation left as the thread's last error;
+// the choice is logged.
 int GrcCopyFilesInCopyList(HINSTANCE) {
     // A copy of the list: a hook may not change what is being copied.
     std::vector<CopyEntry> entries = QueuedFiles();
@@ -339,7 +341,10 @@ int GrcCopyFilesInCopyList(HINSTANCE) {
                 break;
             }
             Log("  Aborted at: " + target + " (error " + std::to_string(failure) + ")");
-            result = grcCopyFailed;
+            // Abort chosen by the user (or the answer file) is the user's
+            // cancel; the default given to a box nobody answered, or any
+            // other answer, is a failure of the copy.
+            result = choice == IDABORT && !answers::LastBoxTookItsDefault() ? grcUserQuit : grcCopyFailed;
             break;
         }
         if (result != grcOkay) break;

@@ -35,6 +35,10 @@ int InitializeFrame(LPCSTR commandLine);
 BOOL FInitializeInstall(HINSTANCE instance, HWND frame);
 HINSTANCE HinstFrame();
 HWND HwndFrame();
+// The height of the band at the top of the frame's client area that its
+// title takes, with a margin below it: what the frame shows there stays
+// clear of the title. 0 without a frame.
+int CyFrameHeading();
 BOOL FSetAbout(LPCSTR title, LPCSTR text);
 HCURSOR HShowWaitCursor();
 BOOL FRestoreCursor(HCURSOR token);
@@ -150,8 +154,10 @@ enum { grcOkay = 0, grcUserQuit = 48, grcCopyFailed = 1 };
 // once it is complete, and takes its source's times and attributes; a target
 // that cannot be written or replaced is asked about (Retry, Ignore, Abort).
 // Only files really copied and directories really created are recorded.
-// An aborted copy leaves the Windows error of the copy that failed as the
-// thread's last error, as a failed FCopyOneFile does.
+// Abort in that box is the user's cancel (48); a copy that fails otherwise
+// (the default Abort of a box nobody answered) leaves the Windows error of
+// the copy that failed as the thread's last error, as a failed FCopyOneFile
+// does.
 int GrcCopyFilesInCopyList(HINSTANCE instance);
 // True when the copy list holds a file that it copies to this path (the
 // target directory joined with the file name; compared without regard to

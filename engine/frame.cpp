@@ -97,6 +97,13 @@ HINSTANCE HinstFrame() { return GetModuleHandleA(nullptr); }
 
 HWND HwndFrame() { return frame::Window(); }
 
+int CyFrameHeading() {
+    HWND window = frame::Window();
+    RECT client;
+    if (!window || !GetClientRect(window, &client)) return 0;
+    return frame::HeadingHeight(client);
+}
+
 // The about box needs the frame's system menu: false without a frame.
 BOOL FSetAbout(LPCSTR title, LPCSTR text) {
     frame::SetAbout(title, text);

@@ -17,6 +17,7 @@ namespace frame {
 namespace {
 
 const char kFrameClass[] = "EngineSetupFrame";
+const WORD kProgramIconId = 1;  // setup.exe's first icon resource (resources/setup.rc)
 const int kBands = 64;
 const BYTE kTopBlue = 0xE0;
 
@@ -86,6 +87,13 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
+int HeadingHeight(const RECT& client) {
+    // The title starts a third of its height down and its line (ascent,
+    // descent, shadow) is at most a third taller than the height asked for.
+    int titleHeight = TitleHeight(client);
+    return titleHeight / 3 + titleHeight * 4 / 3 + titleHeight / 2;
+}
+
 void PaintFrameSurface(HDC dc, const RECT& client, LPCSTR title) {
     int height = client.bottom - client.top;
     for (int band = 0; band < kBands; ++band) {
@@ -127,7 +135,9 @@ bool CreateFrameWindow() {
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = FrameProc;
         windowClass.hInstance = instance;
-        windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        // The program's own icon (its first icon resource), else Windows'.
+        windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kProgramIconId));
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
         windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kFrameClass;
         if (!RegisterClassA(&windowClass)) return false;

@@ -26,5 +26,8 @@ int WaitDepth();
 // Paints the frame's surface: a blue-to-black gradient in bands and the
 // title at the top left. client is the frame's client rectangle.
 void PaintFrameSurface(HDC dc, const RECT& client, LPCSTR title);
+// The band at the top of the client rectangle that the title (with its
+// shadow) takes, and a margin of half the title's height below it.
+int HeadingHeight(const RECT& client);
 
 }  // namespace frame

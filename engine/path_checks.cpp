@@ -44,10 +44,20 @@ bool IsValidDirectoryName(LPCSTR path) {
     if (path == nullptr || strlen(path) < 3) return false;
     if (path[0] == '\\' && path[1] == '\\' && path[2] != '\\') return CanEnterDirectory(path);
     if (!IsAsciiLetter(path[0]) || path[1] != ':' || path[2] != '\\') return false;
+    // Each entry of the text (the database engine's DLLPath lists several,
+    // separated by ';') starts with a drive; within it no name holds a
+    // character that Windows refuses in a file name.
+    LPCSTR entry = path;
     for (LPCSTR at = path; *at != '\0'; at = CharNextA(at)) {
         char next = *CharNextA(at);
+        unsigned char c = static_cast<unsigned char>(*at);
+        if (c == ';') {
+            entry = CharNextA(at);
+            continue;
+        }
+        if (c < 0x20 || strchr("<>\"/|?*", c) != nullptr) return false;
         if (*at == '\\' && next == '\\') return false;
-        if (*at == ':' && next != '\\') return false;
+        if (*at == ':' && (next != '\\' || at != entry + 1 || !IsAsciiLetter(*entry))) return false;
     }
     return true;
 }

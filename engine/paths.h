@@ -67,8 +67,10 @@ bool IsExistingFile(LPCSTR path, int mode);
 
 // A usable directory name: a network path (\\server\share...) that can be made
 // the current directory, or a local path that starts with a letter, a colon
-// and a backslash and holds neither two backslashes in a row nor a colon that
-// is not followed by a backslash. Shorter than three characters: false.
+// and a backslash and holds no two backslashes in a row, no control
+// character, none of < > " / | ? * and no colon other than a drive's (a
+// letter and a colon before a backslash, at the start or after a ';' that
+// begins the next directory of a list). Shorter than three characters: false.
 bool IsValidDirectoryName(LPCSTR path);
 // The check for the network directory (the parent of the setup directory): as
 // IsValidDirectoryName, except that a bare drive such as "N:" - the parent of

@@ -149,6 +149,7 @@
 #define MSG_UNINSTALL_DONE                12292
 #define MSG_NOT_AN_INSTALL_RECORD         12293 /* record path; nothing was removed */
 #define MSG_DELETE_SHARED_FILE            12294 /* dialog 900's question, with the path */
+#define MSG_UNINSTALL_REMOVING            12299 /* the window shown while files are removed */
 
 /* Self-registration of libraries, logged with the library's path */
 #define MSG_REGISTERING                   24576
@@ -173,6 +174,7 @@
 
 /* Bitmaps and icons */
 #define IDB_BILLBOARD                     801   /* 400 x 250 pixels, 16 colours */
+#define IDI_SETUP                         1     /* the program's own: 48, 32, 16 pixels */
 #define IDI_DELETE_SHARED_FILE            900   /* 32 x 32, 16 colours */
 
 /* ------------------------------------------------------------------------

@@ -29,7 +29,8 @@ void PlaceBillboard(HWND dialog) {
         }
         DeleteObject(bitmap);
     }
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXFULLSCREEN) - width) / 2, 0, width, height, TRUE);
+    // Centred across the screen, below the frame's title.
+    MoveWindow(dialog, (GetSystemMetrics(SM_CXFULLSCREEN) - width) / 2, CyFrameHeading(), width, height, TRUE);
 }
 
 void PaintBillboard(HWND dialog) {

@@ -40,6 +40,17 @@ void SubclassOptionList(HWND list) {
 }
 
 LRESULT CALLBACK OptionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Space ticks or unticks the selected entry, as a click on its box does;
+    // the character it makes is no search for an entry.
+    if (message == WM_KEYDOWN && wParam == VK_SPACE) {
+        LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (index != LB_ERR) {
+            LPARAM box = SendMessageA(list, LB_GETITEMDATA, index, 0);
+            SendMessageA(list, WM_COMMAND, MAKEWPARAM(IDC_OPTION_CHECK_FIRST + index, 0), box);
+        }
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == ' ') return 0;
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
         int index = static_cast<int>(LOWORD(wParam)) - IDC_OPTION_CHECK_FIRST;
         int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
@@ -51,6 +62,9 @@ LRESULT CALLBACK OptionListProc(HWND list, UINT message, WPARAM wParam, LPARAM l
             if (!box) box = GetDlgItem(list, IDC_OPTION_CHECK_FIRST + index);
             LRESULT present = SendMessageA(box, BM_GETCHECK, 0, 0);
             ToggleOption(dialog, present == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+            // A click on a box gives the box the focus: the list takes it
+            // back, so that the arrow keys and Space go on working in it.
+            if (GetFocus() != list && IsChild(list, GetFocus())) SetFocus(list);
             return 1;
         }
     }

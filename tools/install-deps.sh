@@ -6,9 +6,10 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# nsis, msitools and wixl: the peers of the whole-run benchmark (bench/whole_run.sh).
+# nsis, msitools and wixl: the peers of the whole-run benchmark (bench/whole_run.sh);
+# xdotool: the keyboard test that types into a real window (tests/e2e/keyboard_run.sh).
 packages=(mingw-w64 wine wine32:i386 wine64 xvfb xauth x11-apps imagemagick googletest cmake make python3
-          fontconfig fonts-dejavu-core ansible nsis msitools wixl)
+          fontconfig fonts-dejavu-core ansible nsis msitools wixl xdotool)
 
 missing=()
 for p in "${packages[@]}"; do

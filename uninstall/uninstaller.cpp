@@ -4,6 +4,7 @@
 // shortcuts and group folders, directories and the record.
 #include "uninstall/uninstaller.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/unattended/answers.h"
@@ -29,6 +30,7 @@
 #include "uninstall/record_format.h"
 #include "uninstall/raised_counts.h"
 #include "uninstall/record_reader.h"
+#include "uninstall/removal_window.h"
 #include "uninstall/uninstall_entry.h"
 
 namespace {
@@ -319,7 +321,7 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
         return UninstallResult::kNotARecord;
     }
 
-    HCURSOR cursor = HShowWaitCursor();
+    std::unique_ptr<RemovalWindow> working(new RemovalWindow);
     char targetDir[kLongPathBufferSize];
     ReadRecordInfo(recordPath, kRecordTargetDirKey, targetDir, sizeof targetDir);
 
@@ -338,11 +340,11 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     char idapiDir[kLongPathBufferSize];
     ReadRecordInfo(recordPath, kRecordEngineDirKey, idapiDir, sizeof idapiDir);
     DeleteRecordFiles(recordPath, idapiDir);
-    CheckedRestoreCursor(cursor);
+    working.reset();  // the shared-file questions (dialog 900) come alone
 
     ReleaseRecordSharedFiles(recordPath);
 
-    cursor = HShowWaitCursor();
+    working.reset(new RemovalWindow);
     RemoveUninstallKey();
     FUninstall(recordPath, mode);
     if (IsWindows95()) {
@@ -350,7 +352,7 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
         RemoveGroupFolders(recordPath);
     }
     RemoveRecordDirs(recordPath);
-    CheckedRestoreCursor(cursor);
+    working.reset();
 
     char done[kTextBufferSize];
     FormatSetupMessage(done, sizeof done, MSG_UNINSTALL_DONE);

@@ -99,6 +99,10 @@ struct BoxAnswer {
     enum Status { kAnswered, kUnanswered, kBadAnswer } status = kUnanswered;
 };
 BoxAnswer AnswerBox(LPCSTR text, const std::vector<int>& buttons, int defaultId);
+// The last box that was answered got its default button because no entry
+// answered it (or named a button it lacks): nobody chose that button. False
+// for a box a person or an answer entry answered.
+bool LastBoxTookItsDefault();
 
 // A question whose default in a silent run is not its default button (the
 // readme question: No, so that a silent run opens no viewer). The pattern

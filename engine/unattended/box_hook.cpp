@@ -44,6 +44,7 @@ struct BoxRecord {
 };
 
 HHOOK g_hook = nullptr;
+bool g_lastBoxByDefault = false;  // the last box answered got its default, unasked
 std::vector<BoxRecord*> g_openBoxes;
 UINT g_expectedFlags = 0;
 bool g_haveExpectedFlags = false;
@@ -181,8 +182,10 @@ void ReadAndAnswerBox(BoxRecord* record) {
     std::vector<int> buttons = BoxButtons(box);
     int defaultId = DefaultButton(box, buttons);
     if (!record->flagsKnown) record->flags = FlagsSeenOnBox(box, buttons, defaultId);
+    g_lastBoxByDefault = false;
     if (!answers::Active()) return;
     answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
+    g_lastBoxByDefault = answer.status != answers::BoxAnswer::kAnswered;
     if (answer.status == answers::BoxAnswer::kUnanswered) {
         record->mark = "unanswered";
         std::string what = "box \"" + answers::EscapeText(record->text) + "\"";
@@ -282,6 +285,8 @@ void ExpectBoxFlags(UINT flags) {
 }
 
 void ForgetBoxFlags() { g_haveExpectedFlags = false; }
+
+bool LastBoxTookItsDefault() { return g_lastBoxByDefault; }
 
 void Open(const std::string& answerFile, const std::string& traceFile) {
     Close();

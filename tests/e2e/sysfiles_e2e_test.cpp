@@ -83,6 +83,43 @@ TEST(DatabaseEngine, TheDialogRefusesBadEntriesThenTheKeysFollowTheGoodOnes) {
     EXPECT_TRUE(FileExists("C:\\BDECFG\\idapi32.cfg"));
 }
 
+// A name with a character that Windows refuses is refused in the dialog at
+// once; a target the copy cannot replace (read-only) is asked about, and
+// Abort there ends the run as the user's cancel, not as a system error.
+TEST(DatabaseEngine, AForbiddenNameIsRefusedAndAnAbortAtTheCopyIsACancel) {
+    SampleServer server = SampleServer::LayOut();
+    ASSERT_TRUE(CreateDirectoryA("C:\\BDEPROG", nullptr));
+    WriteTextFile("C:\\BDEPROG\\idapi32.dll", "a file of another program");
+    ASSERT_TRUE(SetFileAttributesA("C:\\BDEPROG\\idapi32.dll", FILE_ATTRIBUTE_READONLY));
+    RunResult result =
+        server.Setup()
+            .Answers(AnswerFile()
+                         .Dialog(750, "click 1")
+                         .Dialog(300, "click 1")
+                         .Dialog(375, "text 376 C:\\bad<dir; click 1; text 376 C:\\BDEPROG; text 377 C:\\BDECFG; click 1")
+                         .Box("C:\\bad<dir is not a valid directory name!*", "OK")
+                         .Dialog(400, "click 1")
+                         .Box("Setup cannot copy the file *", "Abort"))
+            .Arguments("/SILENT /ADMIN /EXITCODES")
+            .Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    std::optional<TraceBox> refused = result.FindBox("C:\\bad<dir is not a valid directory name!");
+    ASSERT_TRUE(refused) << result.Describe();
+    EXPECT_FALSE(refused->unanswered);
+    std::optional<TraceBox> asked = result.FindBox("Setup cannot copy the file ");
+    ASSERT_TRUE(asked) << result.Describe();
+    EXPECT_EQ(asked->answer, "Abort");
+
+    EXPECT_EQ(result.exitCode, 1602u) << result.Describe();
+    std::string status = WindowsDirectory() + "rvssetup.ini";
+    EXPECT_EQ(IniValue(status, "Unattended", "Result"), "Cancel");
+    EXPECT_EQ(IniValue(status, "Unattended", "Operation"), "");
+    EXPECT_EQ(IniValue(status, "stnsetup", "Status"), "Cancel");
+    EXPECT_TRUE(result.LogContains("You have chosen to terminate Setup prematurely.")) << result.log;
+    EXPECT_FALSE(result.LogContains("Setup system error")) << result.log;
+    EXPECT_EQ(ReadTextFile("C:\\BDEPROG\\idapi32.dll").value_or(""), "a file of another program");
+}
+
 TEST(DatabaseEngine, WithoutItsSectionNoDialogAndNoKeys) {
     SampleServer server = SampleServer::LayOut();
     // The database engine is entry 402 + 4 of the top level of dialog 300.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
+#include "engine/unattended/answers.h"
 #include "resources/resource.h"
 #include "tests/harness/case_name.h"
 
@@ -625,6 +627,50 @@ TEST(DeleteSharedFileIcon, Is32By32With16Colours) {
     EXPECT_EQ(image->biHeight, 64) << "colour image and mask";
     EXPECT_EQ(image->biBitCount, 4);
     EXPECT_TRUE(LoadIconA(Self(), MAKEINTRESOURCEA(IDI_DELETE_SHARED_FILE)));
+}
+
+BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+    *reinterpret_cast<LPSTR*>(found) = name;
+    return FALSE;
+}
+
+// The program's own icon is its first icon group, which the shell shows for
+// "setup.exe,0", in the sizes the frame, the taskbar and lists use, each in
+// 16 colours with a mask.
+TEST(ProgramIcon, IsTheFirstIconGroupIn48And32And16Pixels) {
+    LPSTR first = nullptr;
+    EnumResourceNamesA(Self(), RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(IS_INTRESOURCE(first));
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(first), static_cast<UINT_PTR>(IDI_SETUP));
+
+    DWORD size = 0;
+    auto group = static_cast<const IconDir*>(ResourceData(RT_GROUP_ICON, IDI_SETUP, &size));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->count, 3);
+    std::vector<int> widths;
+    for (int i = 0; i < group->count; ++i) {
+        const IconDirEntry& entry = group->entries[i];
+        widths.push_back(entry.width);
+        EXPECT_EQ(entry.height, entry.width);
+        EXPECT_EQ(entry.bitCount, 4);
+        EXPECT_TRUE(ResourceData(RT_ICON, entry.id, &size));
+    }
+    EXPECT_EQ(widths, (std::vector<int>{48, 32, 16}));
+    EXPECT_TRUE(LoadIconA(Self(), MAKEINTRESOURCEA(IDI_SETUP)));
+}
+
+// The frame's window class carries that icon, which the frame and the
+// taskbar show.
+TEST(ProgramIcon, IsTheFramesIcon) {
+    answers::OpenUnattended();
+    ASSERT_EQ(InitializeFrame(""), 1);
+    HICON shown = reinterpret_cast<HICON>(GetClassLongPtrA(HwndFrame(), GCLP_HICON));
+    TerminateFrame();
+    TerminateInstall();
+    answers::Close();
+    EXPECT_EQ(shown, LoadIconA(Self(), MAKEINTRESOURCEA(IDI_SETUP)));
+    EXPECT_NE(shown, LoadIconA(nullptr, IDI_APPLICATION));
 }
 
 TEST(DeleteSharedFileIcon, CornersAreTransparentAndTheMiddleIsNot) {

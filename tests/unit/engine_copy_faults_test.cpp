@@ -32,7 +32,7 @@ struct FaultCase {
     Fault fault;
     const char* answer;  // to "Setup cannot copy the file ..."
     int expected;        // GrcCopyFilesInCopyList's result
-    DWORD error;         // the Windows error an Abort leaves for the report
+    DWORD error;         // the Windows error a failed copy leaves for the report
 };
 
 void PrintTo(const FaultCase& faultCase, std::ostream* out) { *out << faultCase.name; }
@@ -139,9 +139,11 @@ protected:
         }
     }
 
-    void Answer(const std::string& answer) {
+    // The answer to the copy's box; none: the box gets its default.
+    void Answer(const char* answer) {
         std::string path = dir_ / "answers.ini";
-        WriteTextFile(path, "[Answers]\r\n1=box|Setup cannot copy the file*|" + answer + "\r\n");
+        std::string entry = answer ? std::string("1=box|Setup cannot copy the file*|") + answer + "\r\n" : "";
+        WriteTextFile(path, "[Answers]\r\n" + entry);
         answers::Open(path, dir_ / "trace.txt");
     }
 
@@ -201,27 +203,33 @@ TEST_P(CopyFault, NothingIsLostAndNothingHalfWrittenCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, CopyFault,
     ::testing::Values(FaultCase{"ReadOnlyTargetIgnored", Fault::kReadOnly, "Ignore", grcOkay, 0},
-                      FaultCase{"ReadOnlyTargetAborted", Fault::kReadOnly, "Abort", grcCopyFailed, ERROR_ACCESS_DENIED},
+                      FaultCase{"ReadOnlyTargetAborted", Fault::kReadOnly, "Abort", grcUserQuit, 0},
+                      // No answer: the box's default Abort, which nobody chose, fails the copy.
+                      FaultCase{"ReadOnlyTargetUnanswered", Fault::kReadOnly, nullptr, grcCopyFailed,
+                                ERROR_ACCESS_DENIED},
                       FaultCase{"HeldOpenTargetIgnored", Fault::kHeldOpen, "Ignore", grcOkay, 0},
-                      FaultCase{"HeldOpenTargetAborted", Fault::kHeldOpen, "Abort", grcCopyFailed,
+                      FaultCase{"HeldOpenTargetAborted", Fault::kHeldOpen, "Abort", grcUserQuit, 0},
+                      FaultCase{"HeldOpenTargetUnanswered", Fault::kHeldOpen, nullptr, grcCopyFailed,
                                 ERROR_ACCESS_DENIED},  // the move over a file open elsewhere
                       FaultCase{"DiskFullIgnored", Fault::kDiskFull, "Ignore", grcOkay, 0},
-                      FaultCase{"DiskFullAborted", Fault::kDiskFull, "Abort", grcCopyFailed, ERROR_DISK_FULL}),
+                      FaultCase{"DiskFullAborted", Fault::kDiskFull, "Abort", grcUserQuit, 0},
+                      FaultCase{"DiskFullUnanswered", Fault::kDiskFull, nullptr, grcCopyFailed, ERROR_DISK_FULL}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 struct RunEnded {};
 [[noreturn]] void ThrowRunEnded(int) { throw RunEnded(); }
 
-// The checked copy that the run's copy phase makes: an Abort ends the run,
-// and its result section names the copy and the real Windows error of the
-// failed write, not that of the box or the log that followed it.
-TEST_F(CopyFault, AnAbortedCopyReportsItsWindowsErrorInTheResult) {
+// The checked copy that the run's copy phase makes: a failed copy (the box
+// unanswered in an unattended run) ends the run, and its result section
+// names the copy and the real Windows error of the failed write, not that of
+// the box or the log that followed it.
+TEST_F(CopyFault, AFailedCopyReportsItsWindowsErrorInTheResult) {
     unattended::Switches switches;
     switches.exitCodes = true;
     unattended::SetSwitches(switches);
     SetProcessEndForTests(ThrowRunEnded);
     Inject(Fault::kDiskFull);
-    Answer("Abort");
+    Answer(nullptr);
     SetCopyProgressHooks(nullptr);
     EXPECT_THROW(CheckedCopyFilesInCopyList(), RunEnded);
     SetProcessEndForTests(nullptr);
@@ -236,6 +244,34 @@ TEST_F(CopyFault, AnAbortedCopyReportsItsWindowsErrorInTheResult) {
     EXPECT_STREQ(value, "CopyFilesInCopyList");
     GetPrivateProfileStringA("Unattended", "WindowsError", "", value, sizeof value, status.c_str());
     EXPECT_STREQ(value, "112");
+}
+
+// Abort chosen in the box ends the run as the user's cancel: the result
+// says Cancel with its exit code and names no failed operation.
+TEST_F(CopyFault, AnAbortChosenEndsTheRunAsACancel) {
+    unattended::Switches switches;
+    switches.exitCodes = true;
+    unattended::SetSwitches(switches);
+    SetProcessEndForTests(ThrowRunEnded);
+    Inject(Fault::kReadOnly);
+    Answer("Abort");
+    SetCopyProgressHooks(nullptr);
+    EXPECT_THROW(CheckedCopyFilesInCopyList(), RunEnded);
+    SetProcessEndForTests(nullptr);
+    ResetErrorHandlerForTests();
+    unattended::ResetForTests();
+
+    char windows[MAX_PATH] = "";
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string status = std::string(windows) + "\\rvssetup.ini";
+    char value[64] = "";
+    GetPrivateProfileStringA("Unattended", "Result", "", value, sizeof value, status.c_str());
+    EXPECT_STREQ(value, "Cancel");
+    GetPrivateProfileStringA("Unattended", "ExitCode", "", value, sizeof value, status.c_str());
+    EXPECT_STREQ(value, "1602");
+    GetPrivateProfileStringA("Unattended", "Operation", "", value, sizeof value, status.c_str());
+    EXPECT_STREQ(value, "");
+    EXPECT_TRUE(FileText(target_ + "\\big.dll") == kOld);
 }
 
 // A single copy (FCopyOneFile) fails the same way and leaves the target.

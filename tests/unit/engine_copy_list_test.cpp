@@ -322,12 +322,24 @@ TEST_F(CopyListTest, RetryAsksAgain) {
     EXPECT_TRUE(FileExists(target_ + "\\b.dll"));
 }
 
-TEST_F(CopyListTest, AbortEndsTheCopyAsFailed) {
+// Abort chosen in the box is the user's cancel; the copy stops there.
+TEST_F(CopyListTest, AbortChosenEndsTheCopyAsTheUsersCancel) {
     Answer({"box|Setup cannot find the file*|Abort"});
+    ASSERT_TRUE(FAddSectionFilesToCopyList("Missing", source_.c_str(), target_.c_str()));
+    EXPECT_EQ(grcUserQuit, GrcCopyFilesInCopyList(nullptr));
+    EXPECT_TRUE(FileExists(target_ + "\\a.dll"));
+    EXPECT_FALSE(FileExists(target_ + "\\b.dll"));
+}
+
+// The box that no answer covers gets its default, Abort, which nobody
+// chose: the copy ends as failed, not as a cancel.
+TEST_F(CopyListTest, AnUnansweredBoxEndsTheCopyAsFailed) {
+    Answer({});
     ASSERT_TRUE(FAddSectionFilesToCopyList("Missing", source_.c_str(), target_.c_str()));
     int result = GrcCopyFilesInCopyList(nullptr);
     EXPECT_GT(result, 0);
     EXPECT_NE(grcUserQuit, result);
+    EXPECT_EQ(1, ErrorBoxes());
     EXPECT_TRUE(FileExists(target_ + "\\a.dll"));
     EXPECT_FALSE(FileExists(target_ + "\\b.dll"));
 }

@@ -209,4 +209,25 @@ TEST_F(FrameSurface, TitleInWhiteAtTheTopLeftWithAShadow) {
     EXPECT_EQ(At(kWidth - 5, kHeight - 5), RGB(0, 0, 0));
 }
 
+// What the frame shows below its heading (the billboards) covers nothing
+// of the title: no pixel of the title or its shadow from there down, in a
+// tall title (Q and g go below the line).
+TEST_F(FrameSurface, TheTitleEndsAboveTheHeadingHeight) {
+    Paint("Qg Work Station Setup");
+    RECT client = {0, 0, kWidth, kHeight};
+    int heading = frame::HeadingHeight(client);
+    ASSERT_GT(heading, 0);
+    ASSERT_LT(heading, kHeight / 2);
+    int titleRows = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        COLORREF background = At(kWidth - 1, y);  // the title does not reach the right edge
+        bool title = false;
+        for (int x = 0; x < kWidth - 1 && !title; ++x) title = At(x, y) != background;
+        if (!title) continue;
+        ++titleRows;
+        EXPECT_LT(y, heading) << "the title reaches row " << y;
+    }
+    EXPECT_GT(titleRows, 10);
+}
+
 }  // namespace

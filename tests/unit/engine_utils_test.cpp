@@ -285,10 +285,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"C:\\", true}, NameCase{"C:", false}, NameCase{"C:\\A\\\\B", false},
                       NameCase{"C:\\A:B", false}, NameCase{"1:\\A", false}, NameCase{"C:\\A\\B", true},
                       NameCase{"z:\\lower", true}, NameCase{"C:\\A\\", true}, NameCase{"C:\\A:", false},
-                      NameCase{"C:\\A:\\B", true}, NameCase{"C:/A", false}, NameCase{"CC\\A", false},
+                      // A colon inside a name, even before a backslash.
+                      NameCase{"C:\\A:\\B", false}, NameCase{"C:/A", false}, NameCase{"CC\\A", false},
                       NameCase{"C:A\\B", false}, NameCase{"\xC4:\\A", false}, NameCase{"C:\\\\", false},
                       NameCase{"\\\\\\A", false}, NameCase{"", false}, NameCase{nullptr, false},
                       NameCase{"C:\\Program Files\\Server", true},
+                      // Characters Windows refuses in a file name.
+                      NameCase{"C:\\bad|dir", false}, NameCase{"C:\\a<b", false}, NameCase{"C:\\a>b", false},
+                      NameCase{"C:\\a\"b", false}, NameCase{"C:\\a/b", false}, NameCase{"C:\\a?b", false},
+                      NameCase{"C:\\a*b", false}, NameCase{"C:\\a\tb", false}, NameCase{"C:\\a\x1F", false},
+                      // A list of directories, each with its drive.
+                      NameCase{"E:\\BDE;E:\\OTHER", true}, NameCase{"C:\\A;B", true},
+                      NameCase{"C:\\A;BC:\\D", false}, NameCase{"C:\\A;E|\\B", false},
                       // A network path that cannot be entered.
                       NameCase{"\\\\no-such-server\\no-share", false},
                       NameCase{"\\\\no-such-server\\no-share\\STNSETUP", false}),

@@ -1,5 +1,5 @@
 // The billboard dialog: its size taken from the bitmap it names, its place
-// at the top centre of the screen, and the messages it leaves to the
+// at the top centre of the screen below the frame's title, and the messages it leaves to the
 // dialog manager.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -64,7 +64,7 @@ protected:
     static void SetUpTestSuite() { EnsureFrame(); }
 };
 
-TEST_P(BillboardPage, TakesTheBitmapsSizeAtTheTopCentreOfTheScreen) {
+TEST_P(BillboardPage, TakesTheBitmapsSizeAtTheTopCentreBelowTheTitle) {
     std::vector<WORD> dialogTemplate = BillboardTemplate(GetParam().bitmapNumber);
     HWND page = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
                                            reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()), HwndFrame(),
@@ -76,7 +76,9 @@ TEST_P(BillboardPage, TakesTheBitmapsSizeAtTheTopCentreOfTheScreen) {
     EXPECT_EQ(rect.right - rect.left, GetParam().width);
     EXPECT_EQ(rect.bottom - rect.top, GetParam().height);
     EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXFULLSCREEN) - GetParam().width) / 2);
-    EXPECT_EQ(rect.top, 0);
+    // Below the frame's title, which it would cover otherwise.
+    EXPECT_GT(CyFrameHeading(), 0);
+    EXPECT_EQ(rect.top, CyFrameHeading());
     // Painting copies the bitmap; the procedure leaves the rest to the
     // dialog manager.
     EXPECT_EQ(PageDlgProc(page, WM_PAINT, 0, 0), FALSE);

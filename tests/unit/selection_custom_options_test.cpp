@@ -126,6 +126,52 @@ TEST_F(CustomOptionsDialog, DoubleClickTogglesExactlyAsAClickOnTheBox) {
     EXPECT_EQ(lines[1], "");
 }
 
+// The keyboard alone: after a mouse click on an entry's box the list keeps
+// the focus, the arrow keys move in it and Space ticks and unticks the
+// entry that has the focus, as a click on its box does.
+TEST_F(CustomOptionsDialog, AfterAClickTheArrowsMoveAndSpaceTogglesTheFocusedEntry) {
+    size_t logStart = 0;
+    bool listFocusedAfterClick = false;
+    int stateAfterClick = -1;
+    std::string selectedAfterUp;
+    int stateAfterSpace = -1;
+    int stateAfterSecondSpace = -1;
+    Run({[&](HWND dialog) {
+             logStart = setup_.LogLines().size();
+             // A real click: the button takes the focus on the press.
+             HWND box = Box(dialog, "Fonts");
+             SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+             SendMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+             listFocusedAfterClick = GetFocus() == List(dialog);
+             stateAfterClick = BoxState(dialog, "Fonts");
+             SelectEntry(dialog, "Fonts");
+             PostKey(dialog, VK_UP, 0);
+         },
+         [&](HWND dialog) {
+             LRESULT index = SendMessageA(List(dialog), LB_GETCURSEL, 0, 0);
+             selectedAfterUp = index == LB_ERR ? "" : Entries(dialog)[static_cast<size_t>(index)];
+             PostKey(dialog, VK_SPACE, ' ');
+         },
+         [&](HWND dialog) {
+             stateAfterSpace = BoxState(dialog, selectedAfterUp);
+             PostKey(dialog, VK_SPACE, ' ');
+         },
+         [&](HWND dialog) {
+             stateAfterSecondSpace = BoxState(dialog, selectedAfterUp);
+             Press(dialog, IDC_EXIT);
+         }});
+    EXPECT_TRUE(listFocusedAfterClick);
+    EXPECT_EQ(stateAfterClick, BST_UNCHECKED);
+    ASSERT_EQ(selectedAfterUp, "Extras") << "Up from the last entry, Fonts";
+    EXPECT_EQ(stateAfterSpace, BST_UNCHECKED);
+    EXPECT_EQ(stateAfterSecondSpace, BST_CHECKED);
+    std::vector<std::string> lines = setup_.LogLinesFrom(logStart);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "     Fonts de-selected.");
+    EXPECT_EQ(lines[2], "     " + selectedAfterUp + " de-selected.");
+    EXPECT_EQ(lines[4], "     " + selectedAfterUp + " selected.");
+}
+
 TEST_F(CustomOptionsDialog, PartlySelectedEntryShowsGreyAndAClickSelectsItsWholeSubtree) {
     struct Level {
         std::vector<std::string> entries;

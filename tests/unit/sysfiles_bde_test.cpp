@@ -188,7 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "D:\\BDE", "C:\\IDAPI"},
         DialogCase{"DoubleBackslash", "D:\\\\BDE", "D:\\CFG",
                    "D:\\\\BDE is not a valid directory name!  Please enter a valid directory name, such as C:\\IDAPI.",
-                   IDC_BDE_PROGRAM_DIR, "C:\\IDAPI", "C:\\IDAPI"}),
+                   IDC_BDE_PROGRAM_DIR, "C:\\IDAPI", "C:\\IDAPI"},
+        // Names that Windows refuses are refused here, not at the copy.
+        DialogCase{"ForbiddenCharacterInProgram", "C:\\bad|dir", "D:\\CFG",
+                   "C:\\bad|dir is not a valid directory name!  Please enter a valid directory name, such as C:\\IDAPI.",
+                   IDC_BDE_PROGRAM_DIR, "C:\\IDAPI", "C:\\IDAPI"},
+        DialogCase{"ColonInsideConfigName", "D:\\BDE", "D:\\CFG:\\X",
+                   "D:\\CFG:\\X is not a valid directory name!  Please enter a valid directory name, such as C:\\IDAPI.",
+                   IDC_BDE_CONFIG_DIR, "D:\\BDE", "C:\\IDAPI"}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, DialogOpensLoggedAndTheKeyboardAnswers) {
