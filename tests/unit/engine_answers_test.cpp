@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/unattended/answers.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/files.h"
 
 namespace {
@@ -179,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, Escaping,
                                            EscapeCase{"C:\\RAVELIN\\rvw32.exe", "C:\\RAVELIN\\rvw32.exe"},
                                            EscapeCase{"C:\\new", "C:\\\\new"},
                                            EscapeCase{"\\\\server\\share", "\\\\\\server\\share"},
-                                           EscapeCase{"ends in \\", "ends in \\"}));
+                                           EscapeCase{"ends in \\", "ends in \\"}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& info) {
+                             return harness::CaseName(info.index, info.param.plain);
+                         });
 
 TEST(ButtonWords, WordsAndNumbers) {
     EXPECT_EQ(answers::ButtonIdOfWord("yes"), IDYES);

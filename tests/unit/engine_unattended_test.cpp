@@ -8,6 +8,7 @@
 
 #include "engine/command_line_internal.h"
 #include "engine/unattended/unattended.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/paths.h"
 
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"/SILENTLY /STRICTER /EXITCODES2", false, false, false, "", ""},
                       SwitchCase{"/RECORD=\"C:\\My Files\\answers.ini\" /LOG=C:\\deploy\\setup.log", false, false,
                                  false, "C:\\My Files\\answers.ini", "C:\\deploy\\setup.log"},
-                      SwitchCase{"/RECORD=a.ini /RECORD=b.ini", false, false, false, "b.ini", ""}));
+                      SwitchCase{"/RECORD=a.ini /RECORD=b.ini", false, false, false, "b.ini", ""}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return harness::CaseName(info.index, info.param.line); });
 
 // --- Exit codes ------------------------------------------------------------------
 
@@ -65,6 +67,19 @@ TEST_P(ExitCodes, MapTheOutcomeOnlyWithTheSwitch) {
 }
 
 using unattended::Outcome;
+
+// "Success", "Cancelled", ... for the case names.
+std::string OutcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kSuccess: return "Success";
+        case Outcome::kCancelled: return "Cancelled";
+        case Outcome::kFailed: return "Failed";
+        case Outcome::kAlreadyRunning: return "AlreadyRunning";
+        case Outcome::kBadCommandLine: return "BadCommandLine";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ExitCodes,
                          ::testing::Values(ExitCodeCase{Outcome::kSuccess, false, true, 0},
                                            ExitCodeCase{Outcome::kSuccess, true, true, 3010},
@@ -78,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitCodes,
                                            ExitCodeCase{Outcome::kAlreadyRunning, false, false, 0},
                                            ExitCodeCase{Outcome::kSuccess, true, false, 0},
                                            ExitCodeCase{Outcome::kCancelled, false, false, 0},
-                                           ExitCodeCase{Outcome::kFailed, false, false, 0}));
+                                           ExitCodeCase{Outcome::kFailed, false, false, 0}),
+                         [](const ::testing::TestParamInfo<ExitCodeCase>& info) {
+                             const ExitCodeCase& c = info.param;
+                             return harness::CaseName(info.index, OutcomeName(c.outcome) +
+                                                                      (c.restart ? " restart" : "") +
+                                                                      (c.exitCodes ? " exitcodes" : ""));
+                         });
 
 // --- The run's notes and the result section ---------------------------------
 
@@ -177,5 +198,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RunCode,
                                            RunCodeCase{true, true, Outcome::kFailed, 1603},
                                            RunCodeCase{false, true, Outcome::kCancelled, 1602},
                                            RunCodeCase{false, false, Outcome::kFailed, 0},
-                                           RunCodeCase{false, false, Outcome::kCancelled, 0}));
+                                           RunCodeCase{false, false, Outcome::kCancelled, 0}),
+                         [](const ::testing::TestParamInfo<RunCodeCase>& info) {
+                             const RunCodeCase& c = info.param;
+                             return harness::CaseName(info.index, OutcomeName(c.outcome) +
+                                                                      (c.silent ? " silent" : "") +
+                                                                      (c.exitCodes ? " exitcodes" : ""));
+                         });
 }  // namespace
