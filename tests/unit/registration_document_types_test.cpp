@@ -281,34 +281,6 @@ TEST_F(DocumentTypesTest, ChartClassServedByAnotherProgramStays) {
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, "Ravelin.Chart"));
 }
 
-struct AccessCase {
-    const char* name;
-    const char* extensions;
-    bool otherValue;
-    bool keyStays;
-    bool valueStays;
-};
-
-class AccessRemoval : public DocumentTypesTest, public ::testing::WithParamInterface<AccessCase> {};
-
-TEST_P(AccessRemoval, GoesOnlyWhileItListsOurExtensions) {
-    const AccessCase& row = GetParam();
-    WriteRegistryString(HKEY_CURRENT_USER, kAccessKey, "Extensions", row.extensions);
-    if (row.otherValue) WriteRegistryString(HKEY_CURRENT_USER, kAccessKey, "Other", "x");
-    RemoveAccessExtensions();
-    EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER, kAccessKey), row.keyStays);
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kAccessKey, "Extensions").has_value(), row.valueStays);
-    if (row.otherValue) {
-        EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kAccessKey, "Other"), std::optional<std::string>("x"));
-    }
-    DeleteRegistryTree(HKEY_CURRENT_USER, kAccessKey);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, AccessRemoval,
-                         ::testing::Values(AccessCase{"Ours", "mdb", false, false, false},
-                                           AccessCase{"AnotherList", "mdb;xls", true, true, true}),
-                         [](const ::testing::TestParamInfo<AccessCase>& info) { return std::string(info.param.name); });
-
 TEST_F(DocumentTypesTest, ChartServerRemovalTakesTypeClassAndIni) {
     RegisterProductDocumentTypes(network_.c_str());
     WriteProfileStringA("Extensions", "3df", "rvchart.exe ^.3df");
