@@ -1,5 +1,4 @@
-// The distribution INI merge, the INI File Change dialog and the grid INI
-// files, on real files of the Windows directory.
+// The distribution INI merge on real files of the Windows directory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,69 +7,16 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "product/state.h"
-#include "resources/resource.h"
 #include "sysfiles/dist_ini_merge.h"
-#include "sysfiles/grid_ini.h"
-#include "sysfiles/ini_change_dialog.h"
-#include "tests/unit/selection_dialog_support.h"
-#include "tests/unit/sysfiles_line_file_support.h"
+#include "tests/unit/sysfiles_ini_support.h"
 
 using namespace selection_test;
 using namespace line_file_test;
+using namespace ini_test;
 
 namespace {
 
-std::string Value(const std::string& file, const char* section, const char* key) {
-    char value[1024] = "";
-    GetPrivateProfileStringA(section, key, "<absent>", value, sizeof value, file.c_str());
-    return value;
-}
-
-// How many lines of the file name the section (any case).
-int HeaderCount(const std::string& file, const std::string& section) {
-    int count = 0;
-    std::string wanted = "[" + section + "]";
-    for (const std::string& line : harness::SplitLines(FileText(file))) {
-        if (lstrcmpiA(line.c_str(), wanted.c_str()) == 0) ++count;
-    }
-    return count;
-}
-
-class IniTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { EnsureFrame(); }
-    void SetUp() override {
-        setup_.Load(Settings(), Inf());
-        oldFile_ = std::string(WindowsDirectory()) + "rvwd32.old";
-        newFile_ = std::string(WindowsDirectory()) + "rvwd32.ini";
-        BoxAnswerer::Instance().Install();
-    }
-    void TearDown() override {
-        BoxAnswerer::Instance().Remove();
-        DeleteFileA(oldFile_.c_str());
-        DeleteFileA(newFile_.c_str());
-    }
-    static std::string Settings() {
-        return "[Setup]\r\nTitle=INI Test\r\n[Special Section]\r\nTARGETDIR=C:\\RAVELIN\r\nTruegrid=Grid\r\n";
-    }
-    static std::string Inf(bool grid = true) {
-        std::string inf = "[Designer\\@Windows]\r\n" + FileLine("rvw32.exe", 10);
-        if (grid) inf += "[Grid\\@Windows]\r\n" + FileLine("tgrid32.ocx", 10);
-        return inf;
-    }
-    ScratchSetup setup_;
-    std::string oldFile_;
-    std::string newFile_;
-};
-
 // --- the merge ----------------------------------------------------------------
-
-struct Expectation {
-    const char* section;
-    const char* key;
-    const char* value;  // "<absent>" for a key that must not be there
-};
 
 struct MergeCase {
     const char* name;
@@ -156,138 +102,6 @@ TEST_F(IniTest, SectionNamesAreCollectedInFileOrder) {
     size_t logStart = setup_.LogLines().size();
     EXPECT_FALSE(CollectIniSectionNames(file.c_str(), "NAMES"));
     EXPECT_EQ(setup_.LogLinesFrom(logStart), std::vector<std::string>{"Error:  " + file + " could not be opened!"});
-}
-
-// --- dialog 600 ---------------------------------------------------------------
-
-void SetIniChangeSymbols(const char* title) {
-    FSetSymbolValue("TITLE", title);
-    FSetSymbolValue("ORIGFILE", "C:\\WINDOWS\\WIN.INI");
-    FSetSymbolValue("MESSAGE", "The report designer needs this entry.");
-    FSetSymbolValue("INISECTION", "Ravelin");
-    FSetSymbolValue("INIKEY", "Path");
-    FSetSymbolValue("NEWSTRING", "C:\\RAVELIN");
-    FSetSymbolValue("BCKFILE", "C:\\WINDOWS\\WIN.BAK");
-    FSetSymbolValue("OLDSTRING", "C:\\OLD");
-}
-
-INT_PTR ShowIniChange(const char* caption, std::vector<DialogScript::Step> steps) {
-    DialogScript script(caption, std::move(steps));
-    INT_PTR code = 0;
-    script.Run([&]() { code = DoModalDialog(nullptr, IDD_INI_FILE_CHANGE, HwndFrame(), IniFileChangeDlgProc, 0); });
-    EXPECT_FALSE(script.Forced());
-    return code;
-}
-
-TEST_F(IniTest, IniChangeDialogShowsTheChangeAndAcceptsTheEditedValue) {
-    SetIniChangeSymbols("");
-    std::vector<std::string> shown;
-    INT_PTR code = ShowIniChange("INI File Change", {[&](HWND dialog) {
-        for (int item : {IDC_CHANGE_FILE, IDC_INI_MESSAGE, IDC_INI_NEW_SECTION, IDC_INI_NEW_KEY, IDC_NEW_CONTENTS,
-                         IDC_CHANGE_BACKUP, IDC_INI_OLD_SECTION, IDC_INI_OLD_KEY, IDC_OLD_CONTENTS}) {
-            shown.push_back(ItemText(dialog, item));
-        }
-        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, "D:\\RAVELIN");
-        Press(dialog, IDC_CONTINUE);
-    }});
-    EXPECT_EQ(code, IDOK);
-    EXPECT_EQ(shown, (std::vector<std::string>{"C:\\WINDOWS\\WIN.INI", "The report designer needs this entry.", "Ravelin]",
-                                               "Path=", "C:\\RAVELIN", "C:\\WINDOWS\\WIN.BAK", "Ravelin]", "Path=",
-                                               "C:\\OLD"}));
-    EXPECT_EQ(Symbol("NEWSTRING"), "D:\\RAVELIN");
-    EXPECT_EQ(Symbol("DLGEVENT"), "CONTINUE");
-}
-
-TEST_F(IniTest, IniChangeDialogTitleIsAPrefixOfItsCaption) {
-    SetIniChangeSymbols("Ravelin Setup");
-    EXPECT_EQ(ShowIniChange("Ravelin Setup INI File Change", {[](HWND dialog) { Press(dialog, IDC_EXIT); }}), IDCANCEL);
-    EXPECT_EQ(Symbol("DLGEVENT"), "EXIT");
-}
-
-TEST_F(IniTest, IniChangeDialogOriginalBringsTheProposalBackAndNoChangeKeepsIt) {
-    SetIniChangeSymbols("");
-    std::string afterOriginal;
-    INT_PTR code = ShowIniChange("INI File Change", {[&](HWND dialog) {
-        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, "typed");
-        Press(dialog, IDC_ORIGINAL);
-        afterOriginal = ItemText(dialog, IDC_NEW_CONTENTS);
-        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, "typed again");
-        Press(dialog, IDC_CONTINUE_NO_CHANGE);
-    }});
-    EXPECT_EQ(code, IDC_CONTINUE_NO_CHANGE);
-    EXPECT_EQ(afterOriginal, "C:\\RAVELIN");
-    EXPECT_EQ(Symbol("NEWSTRING"), "C:\\RAVELIN");
-    EXPECT_EQ(Symbol("DLGEVENT"), "CANCEL");
-}
-
-TEST_F(IniTest, IniChangeDialogAcceptsAnEmptyValue) {
-    SetIniChangeSymbols("");
-    INT_PTR code = ShowIniChange("INI File Change", {[](HWND dialog) {
-        SetDlgItemTextA(dialog, IDC_NEW_CONTENTS, "");
-        PostKey(dialog, VK_RETURN, '\r');
-    }, [](HWND) {}});
-    EXPECT_EQ(code, IDOK);
-    EXPECT_EQ(Symbol("NEWSTRING"), "");
-}
-
-// --- the grid INI files -------------------------------------------------------
-
-struct GridCase {
-    const char* name;
-    std::vector<const char*> libraries;  // present in the system directory
-    std::vector<Expectation> expected;   // in each of the three files
-};
-
-class GridIni : public IniTest, public ::testing::WithParamInterface<GridCase> {};
-
-TEST_P(GridIni, ListsTheDriversOfThePresentLibrariesOnly) {
-    const GridCase& c = GetParam();
-    std::vector<std::string> made;
-    for (const char* library : c.libraries) {
-        made.push_back(std::string(SystemDirectory()) + "\\" + library);
-        WriteTextFile(made.back(), "MZ");
-    }
-    const char* files[] = {"TRUEGRID.INI", "LINKGRID.INI", "MARKGRID.INI", "TRUBRWSE.INI"};
-    for (const char* file : files) DeleteFileA((std::string(WindowsDirectory()) + file).c_str());
-
-    EXPECT_EQ(UpdateTrueGridIni(), 1);
-    EXPECT_EQ(Value(std::string(WindowsDirectory()) + "TRUEGRID.INI", "TrueGrid", "InstallDirectory"),
-              "C:\\RAVELIN\\Truegrid\\");
-    for (const char* file : {"LINKGRID.INI", "MARKGRID.INI", "TRUBRWSE.INI"}) {
-        for (const Expectation& e : c.expected) {
-            std::string value = e.value;
-            if (value != "<absent>" && value != "On") value = std::string(SystemDirectory()) + "\\" + value;
-            EXPECT_EQ(Value(std::string(WindowsDirectory()) + file, e.section, e.key), value) << file << " " << e.key;
-        }
-    }
-    EXPECT_TRUE(setup_.LogHas("Updating TrueGrid INI files."));
-    for (const std::string& path : made) DeleteFileA(path.c_str());
-    for (const char* file : files) DeleteFileA((std::string(WindowsDirectory()) + file).c_str());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridIni,
-    ::testing::Values(
-        GridCase{"ParadoxOnly",
-                 {"pdx200.dll"},
-                 {{"Installable ISAMs", "Paradox 3.X", "pdx200.dll"}, {"Installable ISAMs", "Paradox 4.X", "pdx200.dll"},
-                  {"Installable ISAMs", "dBASE IV", "<absent>"}, {"Installable ISAMs", "Btrieve", "<absent>"},
-                  {"dBASE ISAM", "Deleted", "<absent>"}}},
-        GridCase{"AllThree",
-                 {"xbs200.dll", "btrv200.dll", "pdx200.dll"},
-                 {{"Installable ISAMs", "FoxPro 2.0", "xbs200.dll"}, {"Installable ISAMs", "FoxPro 2.6", "xbs200.dll"},
-                  {"Installable ISAMs", "dBASE III", "xbs200.dll"}, {"Installable ISAMs", "Btrieve", "btrv200.dll"},
-                  {"Installable ISAMs", "Paradox 4.X", "pdx200.dll"}, {"dBASE ISAM", "Deleted", "On"}}},
-        GridCase{"None", {}, {{"Installable ISAMs", "Paradox 3.X", "<absent>"}, {"dBASE ISAM", "Deleted", "<absent>"}}}),
-    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
-
-TEST_F(IniTest, GridIniNeedsItsSection) {
-    setup_.Load(Settings(), Inf(false));
-    DeleteFileA((std::string(WindowsDirectory()) + "TRUEGRID.INI").c_str());
-    size_t logStart = setup_.LogLines().size();
-    EXPECT_EQ(UpdateTrueGridIni(), 0);
-    EXPECT_FALSE(harness::FileExists(std::string(WindowsDirectory()) + "TRUEGRID.INI"));
-    EXPECT_TRUE(setup_.LogLinesFrom(logStart).empty());
 }
 
 }  // namespace
