@@ -1,4 +1,5 @@
-// Path, text and platform utilities.
+// Path utilities: joining, the trailing backslash, the parent, the start-up
+// directory and the Windows directory with its drive.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,33 +9,13 @@
 
 #include "engine/engine.h"
 #include "engine/paths.h"
-#include "engine/platform.h"
-#include "engine/text.h"
 #include "tests/harness/case_name.h"
+#include "tests/unit/engine_guarded_buffer_support.h"
 #include "tests/unit/run_end_observer.h"
 
+using namespace guarded_buffer_test;
+
 namespace {
-
-std::string Str(LPCSTR text) { return text ? std::string(text) : std::string("<null>"); }
-
-// A buffer with a guarded tail: the utilities get `size`, the bytes after it
-// must never change.
-struct GuardedBuffer {
-    static const int kGuard = 16;
-    explicit GuardedBuffer(int size, const char* initial = "") : size(size) {
-        memset(bytes, 0x7F, sizeof bytes);
-        size_t length = strlen(initial);
-        if (length < static_cast<size_t>(size)) memcpy(bytes, initial, length + 1);
-    }
-    bool TailIntact() const {
-        for (int i = size; i < size + kGuard; ++i) {
-            if (bytes[i] != 0x7F) return false;
-        }
-        return true;
-    }
-    int size;
-    char bytes[600 + kGuard];
-};
 
 // --- JoinPath ----------------------------------------------------------------
 
@@ -80,25 +61,6 @@ TEST(JoinPath, LongInputIsCutAtTheSharedBufferEnd) {
     std::string huge(5000, 'h');
     EXPECT_EQ(strlen(JoinPath(huge.c_str(), "x")), 259u);
     EXPECT_EQ(strlen(JoinPath("", huge.c_str())), 259u);
-}
-
-// --- ConcatToShared -----------------------------------------------------------
-
-TEST(ConcatToShared, PutsNothingBetween) {
-    EXPECT_STREQ(ConcatToShared("C:\\dir", "file"), "C:\\dirfile");
-    EXPECT_STREQ(ConcatToShared("", "b"), "b");
-    EXPECT_STREQ(ConcatToShared("a", ""), "a");
-    EXPECT_STREQ(ConcatToShared(nullptr, nullptr), "");
-    EXPECT_STREQ(ConcatToShared(ConcatToShared("a", "b"), "c"), "abc");
-    EXPECT_STREQ(ConcatToShared("x", ConcatToShared("y", "z")), "xyz");
-}
-
-TEST(ConcatToShared, LongInputIsCutAt510Characters) {
-    std::string first(400, 'f');
-    std::string second(400, 's');
-    std::string joined = ConcatToShared(first.c_str(), second.c_str());
-    ASSERT_EQ(joined.size(), 510u);
-    EXPECT_EQ(joined, (first + second).substr(0, 510));
 }
 
 // --- SetTrailingBackslash -------------------------------------------------------
@@ -198,204 +160,7 @@ TEST(ParentDirectory, SmallOutBufferGetsTheCutParent) {
     EXPECT_TRUE(fits.TailIntact());
 }
 
-// --- ParseDecimal -----------------------------------------------------------------
-
-struct DecimalCase {
-    const char* text;
-    unsigned expected;
-};
-
-class ParseDecimalTest : public ::testing::TestWithParam<DecimalCase> {};
-
-TEST_P(ParseDecimalTest, ReadsLeadingDigits) {
-    EXPECT_EQ(ParseDecimal(GetParam().text), GetParam().expected) << Str(GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParseDecimalTest,
-                         ::testing::Values(DecimalCase{" 2048K", 2048}, DecimalCase{"-5", 0}, DecimalCase{"+5", 0},
-                                           DecimalCase{"", 0}, DecimalCase{"abc", 0}, DecimalCase{"\t \t17", 17},
-                                           DecimalCase{"0042", 42}, DecimalCase{"12 34", 12},
-                                           DecimalCase{"\n5", 0}, DecimalCase{"4294967295", 4294967295u},
-                                           // Too large for 32 bits: the largest number, not a wrapped one.
-                                           DecimalCase{"4294967296", UINT_MAX}, DecimalCase{"99999999999", UINT_MAX},
-                                           DecimalCase{nullptr, 0}),
-    [](const ::testing::TestParamInfo<DecimalCase>& info) {
-        return harness::CaseName(info.index, harness::TextOrNull(info.param.text));
-    });
-
-// --- FindTextFrom -------------------------------------------------------------------
-
-struct FindCase {
-    int start;
-    const char* text;
-    const char* pattern;
-    int expected;
-};
-
-class FindTextFromTest : public ::testing::TestWithParam<FindCase> {};
-
-TEST_P(FindTextFromTest, FindsTheFirstMatchFromStart) {
-    const FindCase& c = GetParam();
-    EXPECT_EQ(FindTextFrom(c.start, c.text, c.pattern), c.expected)
-        << "start " << c.start << " in \"" << Str(c.text) << "\" for \"" << Str(c.pattern) << "\"";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FindTextFromTest,
-    ::testing::Values(FindCase{1, "hello", "l", 3}, FindCase{3, "hello", "l", 3}, FindCase{4, "hello", "l", 4},
-                      FindCase{5, "hello", "l", 0}, FindCase{1, "abcabc", "bc", 2}, FindCase{3, "abcabc", "bc", 5},
-                      FindCase{1, "hello", "hello", 1}, FindCase{1, "abc", "abcd", 0}, FindCase{1, "Hello", "h", 0},
-                      FindCase{1, "hello", "", 1}, FindCase{3, "hello", "", 3}, FindCase{0, "hello", "h", 0},
-                      FindCase{-3, "hello", "h", 0},
-                      // Start beyond the end of the text.
-                      FindCase{6, "hello", "", 0}, FindCase{6, "hello", "o", 0}, FindCase{1000, "hello", "h", 0},
-                      FindCase{1, "", "a", 0}, FindCase{1, "", "", 0}, FindCase{1, nullptr, "a", 0}),
-    [](const ::testing::TestParamInfo<FindCase>& info) {
-        return harness::CaseName(info.index, harness::TextOrNull(info.param.pattern) + " in " +
-                                                 harness::TextOrNull(info.param.text) + " from " +
-                                                 std::to_string(info.param.start));
-    });
-
-TEST(FindTextFrom, HighAnsiBytesAreSingleCharacters) {
-    const char text[] = "\xE9t\xE9\xFCx";
-    if (IsDBCSLeadByte(0xE9) || IsDBCSLeadByte(0xFC)) GTEST_SKIP() << "a double-byte code page";
-    EXPECT_EQ(FindTextFrom(1, text, "\xE9"), 1);
-    EXPECT_EQ(FindTextFrom(2, text, "\xE9"), 3);
-    EXPECT_EQ(FindTextFrom(1, text, "\xFCx"), 4);
-    EXPECT_EQ(FindTextFrom(5, text, "x"), 5);
-    EXPECT_EQ(FindTextFrom(6, text, "x"), 0);
-    EXPECT_EQ(FindTextFrom(1, text, "\xC9"), 0);  // byte for byte: no case folding
-}
-
-// --- IsValidDirectoryName ---------------------------------------------------------------
-
-struct NameCase {
-    const char* path;
-    bool valid;
-};
-
-class IsValidDirectoryNameTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(IsValidDirectoryNameTest, Judges) {
-    EXPECT_EQ(IsValidDirectoryName(GetParam().path), GetParam().valid) << Str(GetParam().path);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IsValidDirectoryNameTest,
-    ::testing::Values(NameCase{"C:\\", true}, NameCase{"C:", false}, NameCase{"C:\\A\\\\B", false},
-                      NameCase{"C:\\A:B", false}, NameCase{"1:\\A", false}, NameCase{"C:\\A\\B", true},
-                      NameCase{"z:\\lower", true}, NameCase{"C:\\A\\", true}, NameCase{"C:\\A:", false},
-                      NameCase{"C:\\A:\\B", true}, NameCase{"C:/A", false}, NameCase{"CC\\A", false},
-                      NameCase{"C:A\\B", false}, NameCase{"\xC4:\\A", false}, NameCase{"C:\\\\", false},
-                      NameCase{"\\\\\\A", false}, NameCase{"", false}, NameCase{nullptr, false},
-                      NameCase{"C:\\Program Files\\Server", true},
-                      // A network path that cannot be entered.
-                      NameCase{"\\\\no-such-server\\no-share", false},
-                      NameCase{"\\\\no-such-server\\no-share\\STNSETUP", false}),
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        return harness::CaseName(info.index, harness::TextOrNull(info.param.path));
-    });
-
-TEST(IsValidDirectoryName, EnterableNetworkFormIsValidAndCurrentDirectoryKept) {
-    char before[MAX_PATH];
-    char after[MAX_PATH];
-    ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
-    GetCurrentDirectoryA(sizeof before, before);
-    // The device-path form passes the network test (two backslashes, then not
-    // a third) and can be entered.
-    EXPECT_TRUE(IsValidDirectoryName("\\\\?\\C:\\users"));
-    GetCurrentDirectoryA(sizeof after, after);
-    EXPECT_STREQ(after, before);
-
-    EXPECT_FALSE(IsValidDirectoryName("\\\\no-such-server\\no-share"));
-    GetCurrentDirectoryA(sizeof after, after);
-    EXPECT_STREQ(after, before);
-}
-
-class IsUsableNetworkDirectoryTest : public ::testing::TestWithParam<NameCase> {};
-
-TEST_P(IsUsableNetworkDirectoryTest, BareDriveCountsAsItsRoot) {
-    EXPECT_EQ(IsUsableNetworkDirectory(GetParam().path), GetParam().valid) << Str(GetParam().path);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, IsUsableNetworkDirectoryTest,
-                         ::testing::Values(NameCase{"N:", true}, NameCase{"c:", true}, NameCase{"1:", false},
-                                           NameCase{"N", false}, NameCase{"N:\\", true},
-                                           NameCase{"N:\\Server", true}, NameCase{"N:\\A\\\\B", false},
-                                           NameCase{"N:x", false}, NameCase{"", false}, NameCase{nullptr, false}),
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        return harness::CaseName(info.index, harness::TextOrNull(info.param.path));
-    });
-
-// --- bounded formatting -------------------------------------------------------------------
-
-TEST(FormatBounded, FitsOrCutsAtTheBufferEnd) {
-    GuardedBuffer fits(16);
-    EXPECT_TRUE(FormatBounded(fits.bytes, fits.size, "%s-%d", "abc", 42));
-    EXPECT_STREQ(fits.bytes, "abc-42");
-
-    GuardedBuffer exact(7);
-    EXPECT_TRUE(FormatBounded(exact.bytes, exact.size, "%s", "123456"));
-    EXPECT_STREQ(exact.bytes, "123456");
-    EXPECT_TRUE(exact.TailIntact());
-
-    GuardedBuffer cut(8);
-    std::string longText(500, 'L');
-    EXPECT_FALSE(FormatBounded(cut.bytes, cut.size, "[%s]", longText.c_str()));
-    EXPECT_STREQ(cut.bytes, "[LLLLLL");
-    EXPECT_TRUE(cut.TailIntact());
-
-    GuardedBuffer one(1);
-    EXPECT_FALSE(FormatBounded(one.bytes, one.size, "x"));
-    EXPECT_STREQ(one.bytes, "");
-    EXPECT_TRUE(one.TailIntact());
-}
-
-TEST(FormatBounded, WidthPaddedStringsAsTheMessagesUseThem) {
-    char out[64];
-    EXPECT_TRUE(FormatBounded(out, sizeof out, "[%1s][%2s][%3s]", "", "a", "long"));
-    EXPECT_STREQ(out, "[ ][ a][long]");
-}
-
-TEST(FormatBounded, NothingIsWrittenWithoutARoom) {
-    GuardedBuffer none(0, "");
-    EXPECT_FALSE(FormatBounded(none.bytes, 0, "abc"));
-    EXPECT_TRUE(none.TailIntact());
-    EXPECT_FALSE(FormatBounded(nullptr, 10, "abc"));
-}
-
-TEST(CopyBounded, CopiesOrCuts) {
-    GuardedBuffer out(5);
-    EXPECT_TRUE(CopyBounded(out.bytes, out.size, "abcd"));
-    EXPECT_STREQ(out.bytes, "abcd");
-    EXPECT_FALSE(CopyBounded(out.bytes, out.size, "abcde"));
-    EXPECT_STREQ(out.bytes, "abcd");
-    EXPECT_TRUE(CopyBounded(out.bytes, out.size, nullptr));
-    EXPECT_STREQ(out.bytes, "");
-    EXPECT_TRUE(out.TailIntact());
-}
-
-TEST(AppendBounded, AppendsOrCuts) {
-    GuardedBuffer out(8, "abc");
-    EXPECT_TRUE(AppendBounded(out.bytes, out.size, "def"));
-    EXPECT_STREQ(out.bytes, "abcdef");
-    EXPECT_FALSE(AppendBounded(out.bytes, out.size, "ghijkl"));
-    EXPECT_STREQ(out.bytes, "abcdefg");
-    EXPECT_FALSE(AppendBounded(out.bytes, out.size, "x"));
-    EXPECT_STREQ(out.bytes, "abcdefg");
-    EXPECT_TRUE(AppendBounded(out.bytes, out.size, ""));
-    EXPECT_TRUE(out.TailIntact());
-}
-
-TEST(AppendBounded, UnterminatedBufferIsCutNotOverrun) {
-    GuardedBuffer out(8);
-    memset(out.bytes, 'x', 8);
-    EXPECT_FALSE(AppendBounded(out.bytes, out.size, "y"));
-    EXPECT_STREQ(out.bytes, "xxxxxxx");
-    EXPECT_TRUE(out.TailIntact());
-}
-
-// --- start-up directory, existence, platform -------------------------------------------------
+// --- start-up directory --------------------------------------------------------------------
 
 TEST(StartupDirectory, KeptAndCutTo254Characters) {
     SetStartupDirectory("D:\\setup\\");
@@ -405,37 +170,6 @@ TEST(StartupDirectory, KeptAndCutTo254Characters) {
     EXPECT_EQ(std::string(StartupDirectory()), longPath.substr(0, 254));
     SetStartupDirectory(nullptr);
     EXPECT_STREQ(StartupDirectory(), "");
-}
-
-TEST(IsExistingFile, TellsExistingFilesFromOthers) {
-    char self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, sizeof self), 0u);
-    EXPECT_TRUE(IsExistingFile(self, kFileExists));
-    EXPECT_FALSE(IsExistingFile("C:\\no-such-directory\\no-such-file.txt", kFileExists));
-    EXPECT_FALSE(IsExistingFile("", kFileExists));
-    EXPECT_FALSE(IsExistingFile(nullptr, kFileExists));
-}
-
-TEST(Platform, TestsFollowTheVersionInformation) {
-    OSVERSIONINFOA info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-    ASSERT_TRUE(GetVersionExA(&info));
-    EXPECT_EQ(IsWindows95(), info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS);
-    EXPECT_EQ(IsWindowsNT(), info.dwPlatformId == VER_PLATFORM_WIN32_NT);
-    EXPECT_FALSE(IsWindows95() && IsWindowsNT());
-}
-
-TEST(CallWinExec, StartsTheProgram) {
-    char marker[MAX_PATH];
-    GetTempPathA(sizeof marker, marker);
-    strcat(marker, "callwinexec-marker.txt");
-    DeleteFileA(marker);
-    std::string command = std::string("cmd.exe /c echo started> \"") + marker + "\"";
-    EXPECT_GT(CallWinExec(command.c_str(), 0), 31u);
-    for (int i = 0; i < 100 && GetFileAttributesA(marker) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
-    EXPECT_NE(GetFileAttributesA(marker), INVALID_FILE_ATTRIBUTES);
-    DeleteFileA(marker);
-    EXPECT_LE(CallWinExec("C:\\no-such-program.exe", 1), 31u);
 }
 
 // --- WindowsDirectoryWithDrive -------------------------------------------------------------
