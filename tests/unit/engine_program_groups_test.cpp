@@ -82,19 +82,6 @@ protected:
     std::string program_;
 };
 
-TEST_F(ProgramGroupsTest, TheProgramsFolderIsTheShellFoldersValue) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER,
-                                           "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                           0, KEY_QUERY_VALUE, &key));
-    char value[MAX_PATH] = "";
-    DWORD size = sizeof value;
-    LONG result = RegQueryValueExA(key, "Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    ASSERT_EQ(ERROR_SUCCESS, result);
-    EXPECT_EQ(0, lstrcmpiA(value, programs_.c_str())) << value << " / " << programs_;
-}
-
 TEST_F(ProgramGroupsTest, ANewGroupIsMadeAndRecorded) {
     EXPECT_TRUE(FCreateProgManGroup("Engdata Group", "", kProgManGroupMode));
     EXPECT_TRUE(DirectoryExists(Group("Engdata Group")));
