@@ -17,30 +17,7 @@
 
 namespace engdata_test {
 
-// A fresh directory below TEMP, removed with everything in it at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        static int counter = 0;
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        char name[64];
-        wsprintfA(name, "engdata%lu_%d", GetCurrentProcessId(), ++counter);
-        path_ = std::string(temp) + name;
-        harness::RemoveTree(path_);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~ScratchDirectory() { harness::RemoveTree(path_); }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    // Without trailing backslash.
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-};
+using harness::ScratchDirectory;
 
 // The fixtures built by tests/fixtures/engdata beside the test programs.
 inline std::string FixturePath(const std::string& name) {
