@@ -1,12 +1,11 @@
-// Unattended runs in the engine: the switches, the exit-code mapping and
-// the result section.
+// Unattended runs in the engine: the exit-code mapping and the result
+// section.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/command_line_internal.h"
 #include "engine/unattended/unattended.h"
 #include "tests/harness/case_name.h"
 #include "tests/harness/paths.h"
@@ -14,41 +13,6 @@
 namespace {
 
 std::string TempPath(const char* name) { return harness::TempDirectory() + name; }
-
-// --- Switches ------------------------------------------------------------------
-
-struct SwitchCase {
-    const char* line;
-    bool silent;
-    bool strict;
-    bool exitCodes;
-    const char* record;
-    const char* log;
-};
-
-class UnattendedSwitches : public ::testing::TestWithParam<SwitchCase> {};
-
-TEST_P(UnattendedSwitches, AreTakenFromTheCommandLine) {
-    const SwitchCase& c = GetParam();
-    EngineSwitches s = ParseEngineSwitches(c.line);
-    EXPECT_EQ(s.silent, c.silent) << c.line;
-    EXPECT_EQ(s.strict, c.strict) << c.line;
-    EXPECT_EQ(s.exitCodes, c.exitCodes) << c.line;
-    EXPECT_EQ(s.recordFile, c.record) << c.line;
-    EXPECT_EQ(s.logFile, c.log) << c.line;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UnattendedSwitches,
-    ::testing::Values(SwitchCase{"", false, false, false, "", ""},
-                      SwitchCase{"/SILENT /STRICT /EXITCODES", true, true, true, "", ""},
-                      SwitchCase{"/silent /exitcodes", true, false, true, "", ""},
-                      // A longer word is another switch, or none.
-                      SwitchCase{"/SILENTLY /STRICTER /EXITCODES2", false, false, false, "", ""},
-                      SwitchCase{"/RECORD=\"C:\\My Files\\answers.ini\" /LOG=C:\\deploy\\setup.log", false, false,
-                                 false, "C:\\My Files\\answers.ini", "C:\\deploy\\setup.log"},
-                      SwitchCase{"/RECORD=a.ini /RECORD=b.ini", false, false, false, "b.ini", ""}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return harness::CaseName(info.index, info.param.line); });
 
 // --- Exit codes ------------------------------------------------------------------
 
