@@ -14,12 +14,7 @@
 #include "engine/unattended/unattended.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using harness::FileText;
-using engdata_test::RecordEntries;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
@@ -92,13 +87,11 @@ private:
 
 unsigned HeldByAnotherProcess::count_ = 0;
 
-class CopyFault : public EngineDataTest, public ::testing::WithParamInterface<FaultCase> {
+class CopyFault : public SourceAndTargetTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override {
-        EngineDataTest::SetUp();
-        source_ = dir_ / "source";
-        target_ = dir_ / "target";
-        ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
+        SourceAndTargetTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
         // Large enough for several write blocks.
         WriteTextFile(source_ + "\\big.dll", std::string(3 << 20, 'n'));
@@ -159,9 +152,6 @@ protected:
         return names;
     }
 
-    ScratchDirectory dir_;
-    std::string source_;
-    std::string target_;
     HeldByAnotherProcess held_;
 };
 

@@ -10,13 +10,7 @@
 #include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using harness::DirectoryExists;
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using engdata_test::RecordEntries;
-using harness::RemoveTree;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
@@ -70,12 +64,7 @@ protected:
         EngineDataTest::TearDown();
     }
     std::string Group(const std::string& name) { return programs_ + "\\" + name; }
-    std::vector<std::string> Stored(const char* section) {
-        std::string record = dir_ / "record.tal";
-        DeleteFileA(record.c_str());
-        EXPECT_TRUE(FStoreUninstallData(record.c_str()));
-        return RecordEntries(record, section);
-    }
+    std::vector<std::string> Stored(const char* section) { return StoredEntries(dir_, section); }
 
     ScratchDirectory dir_;
     std::string programs_;
