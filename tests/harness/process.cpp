@@ -1,7 +1,11 @@
 #include "tests/harness/process.h"
 
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
 #include <vector>
 
+#include "tests/harness/files.h"
 #include "tests/harness/harness_error.h"
 
 namespace harness {
@@ -47,6 +51,29 @@ ProcessOutcome RunProcess(const std::string& program, const std::string& argumen
     }
     CloseHandle(process.hProcess);
     return outcome;
+}
+
+void OpenThroughTheShell(const std::string& document, const std::string& startLog,
+                         std::vector<std::string>* started) {
+    RemoveFile(startLog);
+    SetEnvironmentVariableA("RAVELIN_STANDIN_LOG", startLog.c_str());
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = "open";
+    info.lpFile = document.c_str();
+    info.nShow = SW_HIDE;
+    // shell32 is not linked into every test program: looked up by name.
+    using ShellExecuteFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
+    ShellExecuteFunction shellExecute = reinterpret_cast<ShellExecuteFunction>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), "ShellExecuteExA")));
+    ASSERT_NE(shellExecute, nullptr);
+    ASSERT_TRUE(shellExecute(&info));
+    ASSERT_NE(info.hProcess, nullptr);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(info.hProcess);
+    SetEnvironmentVariableA("RAVELIN_STANDIN_LOG", nullptr);
+    *started = SplitLines(ReadTextFile(startLog).value_or(""));
 }
 
 }  // namespace harness

@@ -3,7 +3,6 @@
 // command lines name a program.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -24,23 +23,10 @@ TEST_F(DocumentTypesTest, ProgramPathWithBlanksOpensTheDocumentThroughTheShell) 
     std::string document = "C:\\Ravelin Reports\\sales by region.rpt";
     WriteTextFile(document, "a report\r\n");
     std::string startLog = TempDirectory() + "doctypes_started.txt";
-    RemoveFile(startLog);
-    SetEnvironmentVariableA("RAVELIN_STANDIN_LOG", startLog.c_str());
 
     RegisterDocumentType("rpt", "RavelinZozuver", "Ravelin Zozuver", JoinPath(server, "rvw32.exe").c_str());
-    SHELLEXECUTEINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpVerb = "open";
-    info.lpFile = document.c_str();
-    info.nShow = SW_HIDE;
-    ASSERT_TRUE(ShellExecuteExA(&info));
-    ASSERT_NE(info.hProcess, nullptr);
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 30000), WAIT_OBJECT_0);
-    CloseHandle(info.hProcess);
-    SetEnvironmentVariableA("RAVELIN_STANDIN_LOG", nullptr);
-
-    std::vector<std::string> started = SplitLines(ReadTextFile(startLog).value_or(""));
+    std::vector<std::string> started;
+    ASSERT_NO_FATAL_FAILURE(OpenThroughTheShell(document, startLog, &started));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].substr(0, started[0].find('|')), "rvw32.exe");
     EXPECT_NE(started[0].find("\"" + document + "\""), std::string::npos) << started[0];

@@ -42,22 +42,6 @@ constexpr char kSampleList[] =
 
 inline std::string DriverKey(const std::string& description) { return std::string(kDrivers) + "\\" + description; }
 
-inline std::string OdbcInst(const std::string& section, const std::string& key) {
-    char value[512];
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "<none>", value, sizeof value, "odbcinst.ini");
-    return value;
-}
-
-// The data source as SQLWriteDSNToIni left it, in whichever hive it chose.
-inline std::optional<std::string> DataSourceDriver(const std::string& name) {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        std::optional<std::string> driver =
-            ReadRegistryString(root, "Software\\ODBC\\ODBC.INI\\ODBC Data Sources", name);
-        if (driver) return driver;
-    }
-    return std::nullopt;
-}
-
 inline void WriteRawValue(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& data) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
