@@ -111,9 +111,7 @@ protected:
 
 TEST_F(StartMenuProgramsFolderTest, TheProgramsFolderIsTheShellFoldersValue) {
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER,
-                                           "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                           0, KEY_QUERY_VALUE, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE, &key));
     char value[MAX_PATH] = "";
     DWORD size = sizeof value;
     LONG result = RegQueryValueExA(key, "Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
