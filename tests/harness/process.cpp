@@ -76,4 +76,43 @@ void OpenThroughTheShell(const std::string& document, const std::string& startLo
     *started = SplitLines(ReadTextFile(startLog).value_or(""));
 }
 
+bool HoldingProcess::Start(const std::string& program, const std::string& arguments, const std::string& stem) {
+    static unsigned count = 0;
+    std::string suffix = std::to_string(GetCurrentProcessId()) + "." + std::to_string(++count);
+    std::string readyName = stem + "-held." + suffix;
+    std::string releaseName = stem + "-release." + suffix;
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+    release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+    if (!ready_ || !release_) return false;
+    std::string command = "\"" + program + "\" " + arguments + " " + readyName + " " + releaseName;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        return false;
+    }
+    CloseHandle(started.hThread);
+    process_ = started.hProcess;
+    // Holding, or gone (it could not take what it was to hold).
+    HANDLE either[] = {ready_, process_};
+    return WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+}
+
+void HoldingProcess::Release() {
+    if (process_) {
+        SetEvent(release_);
+        if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, 30000);
+        }
+        CloseHandle(process_);
+        process_ = nullptr;
+    }
+    if (ready_) CloseHandle(ready_);
+    if (release_) CloseHandle(release_);
+    ready_ = release_ = nullptr;
+}
+
 }  // namespace harness

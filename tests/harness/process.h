@@ -31,4 +31,23 @@ ProcessOutcome RunProcess(const std::string& program, const std::string& argumen
 void OpenThroughTheShell(const std::string& document, const std::string& startLog,
                          std::vector<std::string>* started);
 
+// A fixture program that holds something (a file, a mutex) for the test:
+// started with its arguments and then the names of two events, it sets the
+// first once it holds and waits for the second before it lets go.
+class HoldingProcess {
+public:
+    // True once the program holds; false when it could not be started or
+    // ended without holding. stem names the events (with the process and a
+    // counter, so that no two holds share them).
+    bool Start(const std::string& program, const std::string& arguments, const std::string& stem);
+    // Lets the program go and waits for its end (killed after 30 seconds).
+    void Release();
+    ~HoldingProcess() { Release(); }
+
+private:
+    HANDLE process_ = nullptr;
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+};
+
 }  // namespace harness

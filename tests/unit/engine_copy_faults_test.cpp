@@ -12,6 +12,7 @@
 #include "engine/file_changes_internal.h"
 #include "engine/unattended/answers.h"
 #include "engine/unattended/unattended.h"
+#include "tests/harness/process.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using namespace engdata_test;
@@ -38,54 +39,14 @@ class HeldByAnotherProcess {
 public:
     // True once the other process has the file open.
     bool Hold(const std::string& path) {
-        char suffix[32];
-        wsprintfA(suffix, "%lu.%u", GetCurrentProcessId(), ++count_);
-        std::string readyName = std::string("copy-faults-held.") + suffix;
-        std::string releaseName = std::string("copy-faults-release.") + suffix;
-        ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
-        release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
-        if (!ready_ || !release_) return false;
-        std::string command =
-            "\"" + engdata_test::FixturePath("hold_file.exe") + "\" \"" + path + "\" " + readyName + " " + releaseName;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-            return false;
-        }
-        CloseHandle(started.hThread);
-        process_ = started.hProcess;
-        // Ready, or gone (it could not open the file).
-        HANDLE either[] = {ready_, process_};
-        return WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+        return process_.Start(engdata_test::FixturePath("hold_file.exe"), "\"" + path + "\"", "copy-faults");
     }
     // Lets the other process close the file and end.
-    void Release() {
-        if (process_) {
-            SetEvent(release_);
-            if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_, 1);
-                WaitForSingleObject(process_, 30000);
-            }
-            CloseHandle(process_);
-            process_ = nullptr;
-        }
-        if (ready_) CloseHandle(ready_);
-        if (release_) CloseHandle(release_);
-        ready_ = release_ = nullptr;
-    }
-    ~HeldByAnotherProcess() { Release(); }
+    void Release() { process_.Release(); }
 
 private:
-    static unsigned count_;
-    HANDLE process_ = nullptr;
-    HANDLE ready_ = nullptr;
-    HANDLE release_ = nullptr;
+    harness::HoldingProcess process_;
 };
-
-unsigned HeldByAnotherProcess::count_ = 0;
 
 class CopyFault : public SourceAndTargetTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
