@@ -30,6 +30,7 @@
 #include "bench/bench_inf.h"
 #include "bench/bench_clock.h"
 #include "tests/harness/files.h"
+#include "tests/harness/paths.h"
 
 namespace {
 
@@ -37,15 +38,8 @@ const char kShown[] = "dialog|750|shown";
 
 using bench::Now;
 
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string Join(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory.back() == '\\' || directory.back() == '/') return directory + name;
-    return directory + "\\" + name;
-}
+using harness::DirectoryOf;
+using harness::JoinPath;
 
 unsigned long long FileBytes(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -197,18 +191,18 @@ int RunAll(int argc, char** argv) {
         if (strcmp(argv[i], "--timeout") == 0) timeout = static_cast<unsigned>(atoi(argv[i + 1]));
     }
     std::string setupDirectory = DirectoryOf(setup);
-    std::string serverInf = Join(setupDirectory, "STNFILES.INF");
+    std::string serverInf = JoinPath(setupDirectory, "STNFILES.INF");
     CreateDirectoryA(work.c_str(), nullptr);
 
     std::vector<Input> inputs;
     inputs.push_back({"sample server", "", 0, false, {}, {}});
     for (int sections : sizes) {
         inputs.push_back({"+" + std::to_string(sections) + " sections",
-                          Join(work, "bench" + std::to_string(sections) + ".inf"), sections, false, {}, {}});
+                          JoinPath(work, "bench" + std::to_string(sections) + ".inf"), sections, false, {}, {}});
     }
     if (longSections > 0) {
         inputs.push_back({"+" + std::to_string(longSections) + " sections, 1,000-char lines",
-                          Join(work, "bench" + std::to_string(longSections) + "long.inf"), longSections, true, {},
+                          JoinPath(work, "bench" + std::to_string(longSections) + "long.inf"), longSections, true, {},
                           {}});
     }
     for (const Input& input : inputs) {
@@ -218,7 +212,7 @@ int RunAll(int argc, char** argv) {
         }
     }
 
-    std::string trace = Join(work, "trace.txt");
+    std::string trace = JoinPath(work, "trace.txt");
     printf("Start-up benchmark: process start to \"%s\" in the trace, best of %d runs\n\n", kShown, runs);
     // One run of each program first, unmeasured: the first process of a
     // Wine session loads what later ones find ready.

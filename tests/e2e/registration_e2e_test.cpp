@@ -38,21 +38,6 @@ AnswerFile ContinueEverywhere() {
         .Box("Setup is complete.*", "No");
 }
 
-std::optional<std::string> DataSourceDriver(const std::string& name) {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        std::optional<std::string> driver =
-            ReadRegistryString(root, "Software\\ODBC\\ODBC.INI\\ODBC Data Sources", name);
-        if (driver) return driver;
-    }
-    return std::nullopt;
-}
-
-std::string OdbcInst(const std::string& section, const std::string& key) {
-    char value[512];
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "<none>", value, sizeof value, "odbcinst.ini");
-    return value;
-}
-
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& line, size_t from = 0) {
     for (size_t i = from; i < lines.size(); ++i) {
         if (lines[i] == line) return i;
@@ -269,24 +254,8 @@ TEST(Registration, AServerPathWithBlanksOpensDocumentsThroughTheShell) {
     std::string document = "C:\\My Reports\\sales by region.rpt";
     WriteTextFile(document, "a report\r\n");
     std::string startLog = TempDirectory() + "started.txt";
-    SetEnvironmentVariableA("RAVELIN_STANDIN_LOG", startLog.c_str());
-    SHELLEXECUTEINFOA info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpVerb = "open";
-    info.lpFile = document.c_str();
-    info.nShow = SW_HIDE;
-    // shell32 is not linked into the test programs: looked up by name.
-    using ShellExecuteFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOA*);
-    ShellExecuteFunction shellExecute = reinterpret_cast<ShellExecuteFunction>(
-        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), "ShellExecuteExA")));
-    ASSERT_NE(shellExecute, nullptr);
-    ASSERT_TRUE(shellExecute(&info));
-    ASSERT_NE(info.hProcess, nullptr);
-    EXPECT_EQ(WaitForSingleObject(info.hProcess, 30000), WAIT_OBJECT_0);
-    CloseHandle(info.hProcess);
-
-    std::vector<std::string> started = SplitLines(ReadTextFile(startLog).value_or(""));
+    std::vector<std::string> started;
+    ASSERT_NO_FATAL_FAILURE(OpenThroughTheShell(document, startLog, &started));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].substr(0, started[0].find('|')), "rvw32.exe");
     EXPECT_NE(started[0].find("\"" + document + "\""), std::string::npos) << started[0];

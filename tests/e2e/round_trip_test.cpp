@@ -24,64 +24,10 @@ const char kDone[] = "Ravelin Zozuver is removed from your system";
 
 AnswerFile InstallEverything() { return AnswerFile::WholeInstallation(); }
 
-// The whole registry a run can touch, as one list of "root\entry" lines.
-struct Registry {
-    RegistrySnapshot machine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software");
-    RegistrySnapshot user = RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software");
-    RegistrySnapshot classes = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\Classes");
-
-    std::vector<std::string> ChangesTo(const Registry& later) const {
-        std::vector<std::string> changes;
-        for (const std::string& line : machine.ChangesTo(later.machine)) changes.push_back("HKLM " + line);
-        for (const std::string& line : user.ChangesTo(later.user)) changes.push_back("HKCU " + line);
-        return changes;
-    }
-};
-
-FileSnapshot DriveC() {
-    std::string temp = TempDirectory();
-    return FileSnapshot::Take("C:\\", {"C:\\e2e", temp.substr(0, temp.size() - 1), WindowsDirectory() + "temp"});
-}
-
-// Lines that match none of the patterns (ECMAScript, matched whole, no case).
-std::vector<std::string> Unexpected(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
-    std::vector<std::regex> expressions;
-    for (const std::string& pattern : patterns) expressions.emplace_back(pattern, std::regex::icase);
-    std::vector<std::string> left;
-    for (const std::string& line : lines) {
-        bool expected = std::any_of(expressions.begin(), expressions.end(),
-                                    [&](const std::regex& e) { return std::regex_match(line, e); });
-        if (!expected) left.push_back(line);
-    }
-    return left;
-}
-
-// Patterns that no line matches.
-std::vector<std::string> Unmet(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
-    std::vector<std::string> unmet;
-    for (const std::string& pattern : patterns) {
-        std::regex expression(pattern, std::regex::icase);
-        if (std::none_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, expression); })) {
-            unmet.push_back(pattern);
-        }
-    }
-    return unmet;
-}
-
-std::string Escaped(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
-}
-
 // The lines of a registry subtree: root, the change mark (a pattern), then
 // the path (a key ending in a backslash, or key|value) and anything below.
 std::string Tree(const std::string& root, const std::string& mark, const std::string& path) {
     return root + " " + mark + " " + Escaped(path) + ".*";
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
 }
 
 // Runs the uninstall entry's command, answering as a user would: Yes, then
@@ -121,24 +67,24 @@ TEST_P(RoundTrip, LeavesOnlyWhatIsMeantToStay) {
     WriteRegistryString(HKEY_CURRENT_USER,
                         "Software\\Microsoft\\Developer\\Build System\\Components\\Platforms\\Win32 (x86)\\Directories",
                         "Library Dirs", "C:\\MSDEV\\LIB");
-    Registry registryBefore;
-    FileSnapshot filesBefore = DriveC();
+    SoftwareRegistry registryBefore;
+    FileSnapshot filesBefore = DriveCFiles();
 
     RunResult install = server.Setup().WindowsVersion(version).Answers(InstallEverything()).Run();
     ASSERT_ENDED_NORMALLY(install);
     ASSERT_TRUE(install.FindBox("Setup is complete")) << install.Describe();
     std::string record = WindowsDirectory() + "Ravelin\\rvwunins.tal";
     ASSERT_TRUE(FileExists(record)) << install.Describe();
-    Registry registryInstalled;
-    std::vector<std::string> installed = filesBefore.ChangesTo(DriveC());
+    SoftwareRegistry registryInstalled;
+    std::vector<std::string> installed = filesBefore.ChangesTo(DriveCFiles());
 
     WindowAnswerer answers = UninstallThroughTheEntry(version, 9472, 1);
     EXPECT_EQ(1, answers.Count("box|Ravelin Zozuver Uninstaller|" + std::string(kQuestion))) << Joined(answers.Seen());
     EXPECT_EQ(1, answers.Count("box|Ravelin Zozuver Uninstaller|" + std::string(kDone))) << Joined(answers.Seen());
     EXPECT_EQ(0, answers.Count("dialog|?")) << Joined(answers.Seen());
 
-    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
-    std::vector<std::string> registryChanges = registryBefore.ChangesTo(Registry());
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveCFiles());
+    std::vector<std::string> registryChanges = registryBefore.ChangesTo(SoftwareRegistry());
     std::string w = Escaped(WindowsDirectory());
 
     // Meant to stay: the log copy, the backups of the files setup changed,

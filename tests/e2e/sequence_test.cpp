@@ -79,16 +79,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
-std::string Escaped(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
-}
-
 enum class StepKind { kInstall, kUninstall, kOther };
 
 // What the other product does in one step.
@@ -385,36 +375,6 @@ protected:
     Workstation state_;
 };
 
-struct Machine {
-    RegistrySnapshot machine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software");
-    RegistrySnapshot user = RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software");
-
-    std::vector<std::string> ChangesTo(const Machine& later) const {
-        std::vector<std::string> changes;
-        for (const std::string& line : machine.ChangesTo(later.machine)) changes.push_back("HKLM " + line);
-        for (const std::string& line : user.ChangesTo(later.user)) changes.push_back("HKCU " + line);
-        return changes;
-    }
-};
-
-FileSnapshot DriveC() {
-    std::string temp = TempDirectory();
-    return FileSnapshot::Take("C:\\", {"C:\\e2e", temp.substr(0, temp.size() - 1), WindowsDirectory() + "temp"});
-}
-
-std::vector<std::string> Unexpected(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
-    std::vector<std::regex> expressions;
-    for (const std::string& pattern : patterns) expressions.emplace_back(pattern, std::regex::icase);
-    std::vector<std::string> left;
-    for (const std::string& line : lines) {
-        if (std::none_of(expressions.begin(), expressions.end(),
-                         [&](const std::regex& e) { return std::regex_match(line, e); })) {
-            left.push_back(line);
-        }
-    }
-    return left;
-}
-
 }  // namespace
 
 TEST_P(Sequences, KeepTheWorkstationCoherent) {
@@ -423,8 +383,8 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
                  sequence.Describe());
     SampleServer server = SampleServer::LayOut();
     WriteTextFile("C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\WINDOWS;C:\\WINDOWS\\COMMAND\r\n");
-    Machine registryBefore;
-    FileSnapshot filesBefore = DriveC();
+    SoftwareRegistry registryBefore;
+    FileSnapshot filesBefore = DriveCFiles();
 
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
         const Step& step = sequence.steps[i];
@@ -460,7 +420,7 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
         "\\+ C:\\\\OTHER\\\\.*",
         "\\+ " + s + "\\\\(rvxlat32|rvchrt32)\\.dll",  // the other product's copies
     };
-    std::vector<std::string> leftFiles = Unexpected(filesBefore.ChangesTo(DriveC()), allowedFiles);
+    std::vector<std::string> leftFiles = Unexpected(filesBefore.ChangesTo(DriveCFiles()), allowedFiles);
     EXPECT_TRUE(leftFiles.empty()) << Joined(leftFiles);
 
     std::vector<std::string> allowedKeys = {
@@ -482,7 +442,7 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
         "HKLM . ODBC\\\\ODBCINST\\.INI\\\\ODBC Core.*",
         "HKLM . Classes\\\\\\.(qry|oth).*",
     };
-    std::vector<std::string> leftKeys = Unexpected(registryBefore.ChangesTo(Machine()), allowedKeys);
+    std::vector<std::string> leftKeys = Unexpected(registryBefore.ChangesTo(SoftwareRegistry()), allowedKeys);
     EXPECT_TRUE(leftKeys.empty()) << Joined(leftKeys);
 }
 

@@ -33,47 +33,13 @@ class HeldWorkstation {
 public:
     // True once the other process owns the mutex.
     bool Hold() {
-        std::string suffix = std::to_string(GetCurrentProcessId());
-        std::string readyName = "single-run-held." + suffix;
-        std::string releaseName = "single-run-release." + suffix;
-        ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
-        release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
-        if (!ready_ || !release_) return false;
-        std::string program = JoinPath(BuildDirectory(), "tests\\fixtures\\engdata\\hold_mutex.exe");
-        std::string command = "\"" + program + "\" " + kWorkstationMutex + " " + readyName + " " + releaseName;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-            return false;
-        }
-        CloseHandle(started.hThread);
-        process_ = started.hProcess;
-        HANDLE either[] = {ready_, process_};
-        return WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+        return process_.Start(JoinPath(BuildDirectory(), "tests\\fixtures\\engdata\\hold_mutex.exe"), kWorkstationMutex,
+                              "single-run");
     }
-    void Release() {
-        if (process_) {
-            SetEvent(release_);
-            if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_, 1);
-                WaitForSingleObject(process_, 30000);
-            }
-            CloseHandle(process_);
-            process_ = nullptr;
-        }
-        if (ready_) CloseHandle(ready_);
-        if (release_) CloseHandle(release_);
-        ready_ = release_ = nullptr;
-    }
-    ~HeldWorkstation() { Release(); }
+    void Release() { process_.Release(); }
 
 private:
-    HANDLE process_ = nullptr;
-    HANDLE ready_ = nullptr;
-    HANDLE release_ = nullptr;
+    HoldingProcess process_;
 };
 
 // The files of drive C: and the registry under Software, but for the tests'

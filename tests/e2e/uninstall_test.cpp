@@ -80,24 +80,12 @@ struct RegistryState {
     }
 };
 
-// Files of drive C:, without the harness's own files and the TEMP folders.
-FileSnapshot DriveC() {
-    return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),
-                                       WindowsDirectory() + "temp"});
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 }  // namespace
 
 TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
     SampleServer server = SampleServer::LayOut();
     InstalledWorkstation workstation(server);
-    FileSnapshot filesBefore = DriveC();
+    FileSnapshot filesBefore = DriveCFiles();
     std::optional<std::string> ctl3dBefore = ReadTextFile(SystemDirectory() + "\\ctl3d32.dll");
     RegistryState registryBefore;
 
@@ -114,7 +102,7 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
 
     // Start-up copies the 3-D control library into the system directory in
     // either mode; the very same file already there is left alone.
-    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveCFiles());
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
     EXPECT_TRUE(ReadTextFile(SystemDirectory() + "\\ctl3d32.dll") == ctl3dBefore);
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
@@ -134,7 +122,7 @@ TEST_P(UnusableRecord, IsReportedAndNothingChanges) {
     InstalledWorkstation workstation(server);
     std::string record = WindowsDirectory() + "Ravelin\\other.tal";
     if (std::string(GetParam()) == "without Info") WriteTextFile(record, "[Files]\r\n0=C:\\Ravelin Work\\report.rpt\r\n");
-    FileSnapshot filesBefore = DriveC();
+    FileSnapshot filesBefore = DriveCFiles();
     RegistryState registryBefore;
 
     RunResult result = server.Setup()
@@ -147,7 +135,7 @@ TEST_P(UnusableRecord, IsReportedAndNothingChanges) {
     ASSERT_TRUE(report) << result.Describe();
     EXPECT_EQ(report->caption, "Ravelin Zozuver Uninstaller");
     EXPECT_FALSE(result.FindBox("Ravelin Zozuver is removed from your system")) << result.Describe();
-    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveC());
+    std::vector<std::string> fileChanges = filesBefore.ChangesTo(DriveCFiles());
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
     EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);

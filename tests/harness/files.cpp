@@ -58,6 +58,27 @@ void MakeDirectories(const std::string& path) {
     }
 }
 
+std::vector<std::string> FilesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(JoinPath(directory, "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+std::string FreshDirectory(const std::string& stem) {
+    static int counter = 0;
+    std::string directory = TempDirectory() + stem + std::to_string(GetCurrentProcessId()) + "_" +
+                            std::to_string(++counter);
+    RemoveTree(directory);
+    MakeDirectories(directory);
+    return directory;
+}
+
 void RemoveTree(const std::string& path) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA(JoinPath(path, "*").c_str(), &entry);

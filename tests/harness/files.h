@@ -24,6 +24,31 @@ void MakeDirectories(const std::string& path);
 // Removes a directory with everything in it, read-only files too; what is
 // missing or cannot be removed is left (a clean-up, never a failure).
 void RemoveTree(const std::string& path);
+// The names of the files (not the directories) in a directory.
+std::vector<std::string> FilesIn(const std::string& directory);
+
+// A new, empty directory below TEMP named after the stem, the process and a
+// counter, so that no two tests (nor two programs at once) share one; it
+// stays when the test ends.
+std::string FreshDirectory(const std::string& stem);
+
+// A fresh directory (FreshDirectory) that is removed with everything in it
+// when the object goes.
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& stem = "engdata") : path_(FreshDirectory(stem)) {}
+    ~ScratchDirectory() { RemoveTree(path_); }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    // Without trailing backslash.
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
 // Copies a directory tree; the target's directories are made as needed.
 void CopyTree(const std::string& from, const std::string& to);
 // The lines of a text, without their CR LF or LF ends.

@@ -11,3 +11,4 @@
 #include "tests/harness/sample_server.h"
 #include "tests/harness/setup_run.h"
 #include "tests/harness/window_answers.h"
+#include "tests/harness/workstation_changes.h"

@@ -177,4 +177,19 @@ std::vector<std::string> RegistrySnapshot::ChangesTo(const RegistrySnapshot& lat
     return changes;
 }
 
+std::optional<std::string> DataSourceDriver(const std::string& name) {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        std::optional<std::string> driver =
+            ReadRegistryString(root, "Software\\ODBC\\ODBC.INI\\ODBC Data Sources", name);
+        if (driver) return driver;
+    }
+    return std::nullopt;
+}
+
+std::string OdbcInst(const std::string& section, const std::string& key) {
+    char value[512];
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "<none>", value, sizeof value, "odbcinst.ini");
+    return value;
+}
+
 }  // namespace harness

@@ -33,4 +33,12 @@ private:
     std::map<std::string, std::string> entries_;
 };
 
+// The driver that an ODBC data source names, in whichever hive
+// SQLWriteDSNToIni put it; nullopt when there is no such source.
+std::optional<std::string> DataSourceDriver(const std::string& name);
+
+// A value of odbcinst.ini as the profile functions read it ("<none>" when
+// it is absent).
+std::string OdbcInst(const std::string& section, const std::string& key);
+
 }  // namespace harness

@@ -1,5 +1,6 @@
-// Answers for message boxes: real boxes are shown (DoMsgBox and MessageBoxA
-// directly) and answered through the hook from an answer file.
+// The answer file: its entries matched to real boxes (shown through
+// DoMsgBox) in their order, each once, the trace, the escaped texts and the
+// button words.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,30 +9,16 @@
 
 #include "engine/engine.h"
 #include "engine/unattended/answers.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/files.h"
+#include "tests/unit/engine_answers_support.h"
+
+using namespace answers_test;
 
 namespace {
 
 using harness::FileText;
 using harness::WriteTextFile;
-
-std::string TempPath(const char* name) {
-    char directory[MAX_PATH];
-    GetTempPathA(MAX_PATH, directory);
-    return std::string(directory) + name;
-}
-
-class AnswerFile : public ::testing::Test {
-protected:
-    void Answer(const std::string& entries) {
-        answerPath_ = TempPath("engui answers.ini");
-        tracePath_ = TempPath("engui trace.txt");
-        WriteTextFile(answerPath_, "; test answers\r\n[Other]\r\n1=box|Ignored|Yes\r\n[Answers]\r\n" + entries);
-        answers::Open(answerPath_, tracePath_);
-    }
-    void TearDown() override { answers::Close(); }
-    std::string answerPath_, tracePath_;
-};
 
 TEST_F(AnswerFile, MatchesExactTextsAndPrefixesInOrderEachOnce) {
     Answer(
@@ -62,22 +49,6 @@ TEST_F(AnswerFile, MatchesExactTextsAndPrefixesInOrderEachOnce) {
     EXPECT_EQ(FileText(tracePath_), file);
 }
 
-TEST_F(AnswerFile, AnswersBoxesShownWithMessageBoxADirectly) {
-    Answer("1=box|Direct question|No\r\n2=box|Stop here|7\r\n");
-    EXPECT_EQ(MessageBoxA(nullptr, "Direct question", "Own caption", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
-    // An answer naming a button the box lacks uses the entry up and takes the default.
-    EXPECT_EQ(MessageBoxA(nullptr, "Stop here", "Own caption", MB_OK | MB_ICONHAND), IDOK);
-    EXPECT_EQ(MessageBoxA(nullptr, "Warning text", "Own caption",
-                          MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON3),
-              IDIGNORE);
-    std::vector<std::string> expected = {
-        "box|Own caption|35|Direct question|No",
-        "box|Own caption|16|Stop here|OK|bad answer",
-        "box|Own caption|562|Warning text|Ignore|unanswered",
-    };
-    EXPECT_EQ(answers::TraceLines(), expected);
-}
-
 TEST_F(AnswerFile, LineBreaksAndBackslashesInPatterns) {
     Answer("1=box|First line\\nC:\\\\new\\dir*|Cancel\r\n");
     EXPECT_EQ(DoMsgBox("First line\r\nC:\\new\\dir is missing", "Setup", MB_RETRYCANCEL), IDCANCEL);
@@ -102,51 +73,6 @@ TEST_F(AnswerFile, AFileThatCannotBeReadStillAnswersByDefault) {
     std::vector<std::string> lines = answers::TraceLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("|cannot be read"), std::string::npos);
-}
-
-TEST(Unattended, EveryBoxGetsItsDefaultButton) {
-    answers::OpenUnattended();
-    struct Case {
-        UINT flags;
-        int expected;
-    } cases[] = {
-        {MB_OK, IDOK},
-        {MB_YESNO, IDYES},
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DoMsgBox("Unattended", "C", c.flags), c.expected) << c.flags;
-    answers::Close();
-}
-
-HWND g_pressedBox = nullptr;
-
-void CALLBACK PressNoOnActiveBox(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    g_pressedBox = GetActiveWindow();
-    PostMessageA(g_pressedBox, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(g_pressedBox, IDNO)));
-}
-
-TEST(TraceOnly, BoxesAreWrittenDownButNotAnswered) {
-    answers::Open("", TempPath("engui trace only.txt"));
-    EXPECT_TRUE(answers::Tracing());
-    EXPECT_FALSE(answers::Active());
-    // The user's part: a timer presses No while the box is up.
-    SetTimer(nullptr, 0, 50, PressNoOnActiveBox);
-    EXPECT_EQ(DoMsgBox("Trace me", "C", MB_YESNO), IDNO);
-    EXPECT_NE(g_pressedBox, nullptr);
-    std::vector<std::string> expected = {"box|C|4|Trace me|No"};
-    EXPECT_EQ(answers::TraceLines(), expected);
-    answers::Close();
-}
-
-TEST(Closed, NoHookWithoutAnswersOrTrace) {
-    answers::Open("", "");
-    EXPECT_FALSE(answers::Active());
-    EXPECT_FALSE(answers::Tracing());
-    answers::Close();
 }
 
 struct EscapeCase {
@@ -179,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, Escaping,
                                            EscapeCase{"C:\\RAVELIN\\rvw32.exe", "C:\\RAVELIN\\rvw32.exe"},
                                            EscapeCase{"C:\\new", "C:\\\\new"},
                                            EscapeCase{"\\\\server\\share", "\\\\\\server\\share"},
-                                           EscapeCase{"ends in \\", "ends in \\"}));
+                                           EscapeCase{"ends in \\", "ends in \\"}),
+                         [](const ::testing::TestParamInfo<EscapeCase>& info) {
+                             return harness::CaseName(info.index, info.param.plain);
+                         });
 
 TEST(ButtonWords, WordsAndNumbers) {
     EXPECT_EQ(answers::ButtonIdOfWord("yes"), IDYES);

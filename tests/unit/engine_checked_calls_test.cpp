@@ -13,6 +13,7 @@
 #include "engine/dialog_wait.h"
 #include "engine/engine.h"
 #include "engine/error_handler.h"
+#include "tests/harness/case_name.h"
 #include "tests/unit/run_end_observer.h"
 
 namespace {
@@ -196,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                         PostQuitMessage(0);
                         PumpMessages();
                     },
-                    1025, false}));
+                    1025, false}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return harness::CaseName(info.index, info.param.what); });
 
 // --- succeeding calls -------------------------------------------------------------------
 

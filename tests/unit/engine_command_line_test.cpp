@@ -218,4 +218,39 @@ TEST(InitializeFrameAnswers, EmptyAnswersSwitchAnswersEveryBoxByDefault) {
     answers::Close();
 }
 
+// --- The unattended run's switches ---------------------------------------------
+
+struct UnattendedSwitchCase {
+    const char* line;
+    bool silent;
+    bool strict;
+    bool exitCodes;
+    const char* record;
+    const char* log;
+};
+
+class UnattendedSwitches : public ::testing::TestWithParam<UnattendedSwitchCase> {};
+
+TEST_P(UnattendedSwitches, AreTakenFromTheCommandLine) {
+    const UnattendedSwitchCase& c = GetParam();
+    EngineSwitches s = ParseEngineSwitches(c.line);
+    EXPECT_EQ(s.silent, c.silent) << c.line;
+    EXPECT_EQ(s.strict, c.strict) << c.line;
+    EXPECT_EQ(s.exitCodes, c.exitCodes) << c.line;
+    EXPECT_EQ(s.recordFile, c.record) << c.line;
+    EXPECT_EQ(s.logFile, c.log) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnattendedSwitches,
+    ::testing::Values(UnattendedSwitchCase{"", false, false, false, "", ""},
+                      UnattendedSwitchCase{"/SILENT /STRICT /EXITCODES", true, true, true, "", ""},
+                      UnattendedSwitchCase{"/silent /exitcodes", true, false, true, "", ""},
+                      // A longer word is another switch, or none.
+                      UnattendedSwitchCase{"/SILENTLY /STRICTER /EXITCODES2", false, false, false, "", ""},
+                      UnattendedSwitchCase{"/RECORD=\"C:\\My Files\\answers.ini\" /LOG=C:\\deploy\\setup.log", false, false,
+                                 false, "C:\\My Files\\answers.ini", "C:\\deploy\\setup.log"},
+                      UnattendedSwitchCase{"/RECORD=a.ini /RECORD=b.ini", false, false, false, "b.ini", ""}),
+    [](const ::testing::TestParamInfo<UnattendedSwitchCase>& info) { return harness::CaseName(info.index, info.param.line); });
+
 }  // namespace

@@ -12,14 +12,10 @@
 #include "engine/file_changes_internal.h"
 #include "engine/unattended/answers.h"
 #include "engine/unattended/unattended.h"
+#include "tests/harness/process.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using harness::FileText;
-using engdata_test::RecordEntries;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
@@ -43,62 +39,20 @@ class HeldByAnotherProcess {
 public:
     // True once the other process has the file open.
     bool Hold(const std::string& path) {
-        char suffix[32];
-        wsprintfA(suffix, "%lu.%u", GetCurrentProcessId(), ++count_);
-        std::string readyName = std::string("copy-faults-held.") + suffix;
-        std::string releaseName = std::string("copy-faults-release.") + suffix;
-        ready_ = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
-        release_ = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
-        if (!ready_ || !release_) return false;
-        std::string command =
-            "\"" + engdata_test::FixturePath("hold_file.exe") + "\" \"" + path + "\" " + readyName + " " + releaseName;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-            return false;
-        }
-        CloseHandle(started.hThread);
-        process_ = started.hProcess;
-        // Ready, or gone (it could not open the file).
-        HANDLE either[] = {ready_, process_};
-        return WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0;
+        return process_.Start(engdata_test::FixturePath("hold_file.exe"), "\"" + path + "\"", "copy-faults");
     }
     // Lets the other process close the file and end.
-    void Release() {
-        if (process_) {
-            SetEvent(release_);
-            if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) {
-                TerminateProcess(process_, 1);
-                WaitForSingleObject(process_, 30000);
-            }
-            CloseHandle(process_);
-            process_ = nullptr;
-        }
-        if (ready_) CloseHandle(ready_);
-        if (release_) CloseHandle(release_);
-        ready_ = release_ = nullptr;
-    }
-    ~HeldByAnotherProcess() { Release(); }
+    void Release() { process_.Release(); }
 
 private:
-    static unsigned count_;
-    HANDLE process_ = nullptr;
-    HANDLE ready_ = nullptr;
-    HANDLE release_ = nullptr;
+    harness::HoldingProcess process_;
 };
 
-unsigned HeldByAnotherProcess::count_ = 0;
-
-class CopyFault : public EngineDataTest, public ::testing::WithParamInterface<FaultCase> {
+class CopyFault : public SourceAndTargetTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override {
-        EngineDataTest::SetUp();
-        source_ = dir_ / "source";
-        target_ = dir_ / "target";
-        ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
+        SourceAndTargetTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(CreateDirectoryA(target_.c_str(), nullptr));
         // Large enough for several write blocks.
         WriteTextFile(source_ + "\\big.dll", std::string(3 << 20, 'n'));
@@ -161,9 +115,6 @@ protected:
         return names;
     }
 
-    ScratchDirectory dir_;
-    std::string source_;
-    std::string target_;
     HeldByAnotherProcess held_;
 };
 

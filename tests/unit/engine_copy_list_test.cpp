@@ -10,24 +10,15 @@
 #include "engine/unattended/answers.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using harness::DirectoryExists;
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using engdata_test::FixturePath;
-using harness::FileText;
-using engdata_test::RecordEntries;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
-class CopyListTest : public EngineDataTest {
+class CopyListTest : public SourceAndTargetTest {
 protected:
     void SetUp() override {
-        EngineDataTest::SetUp();
-        source_ = dir_ / "source";
-        target_ = dir_ / "target";
-        ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
+        SourceAndTargetTest::SetUp();
+        if (HasFatalFailure()) return;
         for (const char* name : {"a.dll", "b.dll", "c.dll", "ctl3d32.dll", "ctl3d95.dll"}) {
             WriteTextFile(source_ + "\\" + name, std::string("new ") + name);
         }
@@ -59,12 +50,7 @@ protected:
     }
 
     // The entries FStoreUninstallData writes for this run.
-    std::vector<std::string> Stored(const char* section) {
-        std::string record = dir_ / "record.tal";
-        DeleteFileA(record.c_str());
-        EXPECT_TRUE(FStoreUninstallData(record.c_str()));
-        return RecordEntries(record, section);
-    }
+    std::vector<std::string> Stored(const char* section) { return StoredEntries(dir_, section); }
 
     // Answers the copy's error boxes from these entries; the trace lands in
     // trace_.
@@ -90,9 +76,6 @@ protected:
         return boxes;
     }
 
-    ScratchDirectory dir_;
-    std::string source_;
-    std::string target_;
     std::string trace_;
 };
 

@@ -12,35 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/engine_data_internal.h"
 #include "engine/registry.h"
 
 namespace engdata_test {
 
-// A fresh directory below TEMP, removed with everything in it at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        static int counter = 0;
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        char name[64];
-        wsprintfA(name, "engdata%lu_%d", GetCurrentProcessId(), ++counter);
-        path_ = std::string(temp) + name;
-        harness::RemoveTree(path_);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~ScratchDirectory() { harness::RemoveTree(path_); }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    // Without trailing backslash.
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-};
+using harness::DirectoryExists;
+using harness::FileExists;
+using harness::FileText;
+using harness::ReadTextFile;
+using harness::RemoveTree;
+using harness::ScratchDirectory;
+using harness::WriteTextFile;
 
 // The fixtures built by tests/fixtures/engdata beside the test programs.
 inline std::string FixturePath(const std::string& name) {
@@ -66,6 +50,15 @@ inline std::vector<std::string> RecordEntries(const std::string& record, const c
     return entries;
 }
 
+// The entries of a section of the record that FStoreUninstallData writes
+// now, as dir\record.tal (written anew each time).
+inline std::vector<std::string> StoredEntries(const ScratchDirectory& dir, const char* section) {
+    std::string record = dir / "record.tal";
+    DeleteFileA(record.c_str());
+    EXPECT_TRUE(FStoreUninstallData(record.c_str()));
+    return RecordEntries(record, section);
+}
+
 // Every test starts and ends with empty engine data, with the registry layer
 // loaded as the program loads it at start-up (the Start menu's Programs
 // folder is read through it).
@@ -76,6 +69,21 @@ protected:
         ASSERT_TRUE(LoadRegistryLibrary());
     }
     void TearDown() override { ResetEngineData(); }
+};
+
+// A copy's scratch directory: "source" made, empty, and "target" beside it
+// named but left to the test or the copy to make.
+class SourceAndTargetTest : public EngineDataTest {
+protected:
+    void SetUp() override {
+        EngineDataTest::SetUp();
+        source_ = dir_ / "source";
+        target_ = dir_ / "target";
+        ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
+    }
+    ScratchDirectory dir_;
+    std::string source_;
+    std::string target_;
 };
 
 }  // namespace engdata_test

@@ -6,11 +6,7 @@
 #include "engine/engine.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::EngineDataTest;
-using engdata_test::FixturePath;
-using harness::FileText;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 

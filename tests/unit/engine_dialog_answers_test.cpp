@@ -11,6 +11,7 @@
 #include "engine/unattended/answers.h"
 #include "engine/unattended/dialog_answers_internal.h"
 #include "engui_dialogs.h"
+#include "tests/harness/case_name.h"
 
 namespace {
 
@@ -327,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, ActionSplitting,
     ::testing::Values(SplitCase{"", {}}, SplitCase{" ; ;", {}}, SplitCase{"click 1", {"click 1"}},
                       SplitCase{" click 1 ;check 2; ", {"click 1", "check 2"}},
-                      SplitCase{"text 5 \"x; y\"; click 1", {"text 5 \"x; y\"", "click 1"}}));
+                      SplitCase{"text 5 \"x; y\"; click 1", {"text 5 \"x; y\"", "click 1"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return harness::CaseName(info.index, info.param.actions); });
 
 }  // namespace

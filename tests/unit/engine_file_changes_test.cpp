@@ -5,25 +5,13 @@
 #include "engine/engine.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using harness::DirectoryExists;
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using engdata_test::FixturePath;
-using harness::FileText;
-using engdata_test::RecordEntries;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
 class FileChangesTest : public EngineDataTest {
 protected:
-    std::vector<std::string> Stored(const char* section) {
-        std::string record = dir_ / "record.tal";
-        DeleteFileA(record.c_str());
-        EXPECT_TRUE(FStoreUninstallData(record.c_str()));
-        return RecordEntries(record, section);
-    }
+    std::vector<std::string> Stored(const char* section) { return StoredEntries(dir_, section); }
     ScratchDirectory dir_;
 };
 

@@ -7,9 +7,7 @@
 #include "engine/ini_section_writer_internal.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using harness::FileText;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 

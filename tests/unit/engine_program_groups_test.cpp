@@ -10,13 +10,7 @@
 #include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using harness::DirectoryExists;
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using engdata_test::RecordEntries;
-using harness::RemoveTree;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
@@ -70,30 +64,12 @@ protected:
         EngineDataTest::TearDown();
     }
     std::string Group(const std::string& name) { return programs_ + "\\" + name; }
-    std::vector<std::string> Stored(const char* section) {
-        std::string record = dir_ / "record.tal";
-        DeleteFileA(record.c_str());
-        EXPECT_TRUE(FStoreUninstallData(record.c_str()));
-        return RecordEntries(record, section);
-    }
+    std::vector<std::string> Stored(const char* section) { return StoredEntries(dir_, section); }
 
     ScratchDirectory dir_;
     std::string programs_;
     std::string program_;
 };
-
-TEST_F(ProgramGroupsTest, TheProgramsFolderIsTheShellFoldersValue) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER,
-                                           "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                           0, KEY_QUERY_VALUE, &key));
-    char value[MAX_PATH] = "";
-    DWORD size = sizeof value;
-    LONG result = RegQueryValueExA(key, "Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    ASSERT_EQ(ERROR_SUCCESS, result);
-    EXPECT_EQ(0, lstrcmpiA(value, programs_.c_str())) << value << " / " << programs_;
-}
 
 TEST_F(ProgramGroupsTest, ANewGroupIsMadeAndRecorded) {
     EXPECT_TRUE(FCreateProgManGroup("Engdata Group", "", kProgManGroupMode));

@@ -1,6 +1,6 @@
 // The Start menu's Programs folder as the user's Shell Folders value gives
 // it: plain and expandable texts, a trailing backslash, and the values that
-// give no folder at all.
+// give no folder at all; and the folder of the prefix's own value.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include "engine/paths.h"
 #include "engine/registry.h"
 #include "engine/start_menu_folder.h"
+#include "tests/harness/files.h"
 
 namespace {
 
@@ -94,5 +95,29 @@ TEST_P(StartMenuFolderTest, TheFolderComesFromTheProgramsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Values, StartMenuFolderTest, ::testing::ValuesIn(kFolderCases),
                          [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// The folder the prefix's own Shell Folders value names, as the program
+// groups and the uninstall use it.
+class StartMenuProgramsFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(LoadRegistryLibrary());
+        programs_ = StartMenuProgramsFolder();
+        ASSERT_FALSE(programs_.empty());
+        ASSERT_TRUE(harness::DirectoryExists(programs_));
+    }
+    std::string programs_;
+};
+
+TEST_F(StartMenuProgramsFolderTest, TheProgramsFolderIsTheShellFoldersValue) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE, &key));
+    char value[MAX_PATH] = "";
+    DWORD size = sizeof value;
+    LONG result = RegQueryValueExA(key, "Programs", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS, result);
+    EXPECT_EQ(0, lstrcmpiA(value, programs_.c_str())) << value << " / " << programs_;
+}
 
 }  // namespace

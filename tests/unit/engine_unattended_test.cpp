@@ -1,52 +1,18 @@
-// Unattended runs in the engine: the switches, the exit-code mapping and
-// the result section.
+// Unattended runs in the engine: the exit-code mapping and the result
+// section.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/command_line_internal.h"
 #include "engine/unattended/unattended.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/paths.h"
 
 namespace {
 
 std::string TempPath(const char* name) { return harness::TempDirectory() + name; }
-
-// --- Switches ------------------------------------------------------------------
-
-struct SwitchCase {
-    const char* line;
-    bool silent;
-    bool strict;
-    bool exitCodes;
-    const char* record;
-    const char* log;
-};
-
-class UnattendedSwitches : public ::testing::TestWithParam<SwitchCase> {};
-
-TEST_P(UnattendedSwitches, AreTakenFromTheCommandLine) {
-    const SwitchCase& c = GetParam();
-    EngineSwitches s = ParseEngineSwitches(c.line);
-    EXPECT_EQ(s.silent, c.silent) << c.line;
-    EXPECT_EQ(s.strict, c.strict) << c.line;
-    EXPECT_EQ(s.exitCodes, c.exitCodes) << c.line;
-    EXPECT_EQ(s.recordFile, c.record) << c.line;
-    EXPECT_EQ(s.logFile, c.log) << c.line;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UnattendedSwitches,
-    ::testing::Values(SwitchCase{"", false, false, false, "", ""},
-                      SwitchCase{"/SILENT /STRICT /EXITCODES", true, true, true, "", ""},
-                      SwitchCase{"/silent /exitcodes", true, false, true, "", ""},
-                      // A longer word is another switch, or none.
-                      SwitchCase{"/SILENTLY /STRICTER /EXITCODES2", false, false, false, "", ""},
-                      SwitchCase{"/RECORD=\"C:\\My Files\\answers.ini\" /LOG=C:\\deploy\\setup.log", false, false,
-                                 false, "C:\\My Files\\answers.ini", "C:\\deploy\\setup.log"},
-                      SwitchCase{"/RECORD=a.ini /RECORD=b.ini", false, false, false, "b.ini", ""}));
 
 // --- Exit codes ------------------------------------------------------------------
 
@@ -65,6 +31,19 @@ TEST_P(ExitCodes, MapTheOutcomeOnlyWithTheSwitch) {
 }
 
 using unattended::Outcome;
+
+// "Success", "Cancelled", ... for the case names.
+std::string OutcomeName(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::kSuccess: return "Success";
+        case Outcome::kCancelled: return "Cancelled";
+        case Outcome::kFailed: return "Failed";
+        case Outcome::kAlreadyRunning: return "AlreadyRunning";
+        case Outcome::kBadCommandLine: return "BadCommandLine";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ExitCodes,
                          ::testing::Values(ExitCodeCase{Outcome::kSuccess, false, true, 0},
                                            ExitCodeCase{Outcome::kSuccess, true, true, 3010},
@@ -78,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitCodes,
                                            ExitCodeCase{Outcome::kAlreadyRunning, false, false, 0},
                                            ExitCodeCase{Outcome::kSuccess, true, false, 0},
                                            ExitCodeCase{Outcome::kCancelled, false, false, 0},
-                                           ExitCodeCase{Outcome::kFailed, false, false, 0}));
+                                           ExitCodeCase{Outcome::kFailed, false, false, 0}),
+                         [](const ::testing::TestParamInfo<ExitCodeCase>& info) {
+                             const ExitCodeCase& c = info.param;
+                             return harness::CaseName(info.index, OutcomeName(c.outcome) +
+                                                                      (c.restart ? " restart" : "") +
+                                                                      (c.exitCodes ? " exitcodes" : ""));
+                         });
 
 // --- The run's notes and the result section ---------------------------------
 
@@ -177,5 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RunCode,
                                            RunCodeCase{true, true, Outcome::kFailed, 1603},
                                            RunCodeCase{false, true, Outcome::kCancelled, 1602},
                                            RunCodeCase{false, false, Outcome::kFailed, 0},
-                                           RunCodeCase{false, false, Outcome::kCancelled, 0}));
+                                           RunCodeCase{false, false, Outcome::kCancelled, 0}),
+                         [](const ::testing::TestParamInfo<RunCodeCase>& info) {
+                             const RunCodeCase& c = info.param;
+                             return harness::CaseName(info.index, OutcomeName(c.outcome) +
+                                                                      (c.silent ? " silent" : "") +
+                                                                      (c.exitCodes ? " exitcodes" : ""));
+                         });
 }  // namespace

@@ -7,12 +7,7 @@
 #include "engine/start_menu_folder.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using harness::DirectoryExists;
-using engdata_test::EngineDataTest;
-using harness::FileExists;
-using engdata_test::RecordEntries;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 

@@ -1,16 +1,13 @@
-// Developer Studio's tool entry and library path, the mail-client extension,
-// the Access extensions and the database options, on the real registry of
-// the test's Wine prefix; values of the wrong type or length get their
-// documented reaction.
+// Developer Studio's tool entry and library path on the real registry of the
+// test's Wine prefix; values of the wrong type or length get their documented
+// reaction.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
 #include <string>
 
-#include "registration/access_extensions.h"
 #include "registration/developer_tools.h"
-#include "registration/mail_extension.h"
 #include "tests/unit/registration_test_support.h"
 
 using namespace harness;
@@ -32,8 +29,6 @@ protected:
     void SetUp() override {
         RegistrationTest::SetUp();
         DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Microsoft\\Developer");
-        DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Ravelin Software");
-        DeleteRegistryTree(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Exchange");
     }
     static std::optional<std::string> Tool(const std::string& name, int index) {
         return ReadRegistryString(HKEY_CURRENT_USER, kTools, name + "#" + std::to_string(index));
@@ -203,36 +198,6 @@ TEST_F(DeveloperToolsTest, LibraryPathLongerThan1024CharactersEndsSetupUnchanged
     EXPECT_EQ(EndCodeOf([this] { AddLibraryDirectory(network_.c_str()); }), 0);
     EXPECT_EQ(ReportedCodes(), std::vector<int>{1024});
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kDirectories, "Library Dirs"), std::optional<std::string>(longValue));
-}
-
-// ---- mail client, Access extensions, database options ----------------------------
-
-TEST_F(DeveloperToolsTest, MailExtensionIsCreatedAndOverwritten) {
-    const char key[] = "Software\\Microsoft\\Exchange\\Client\\Extensions";
-    RegisterMailExtension("Ravelin Zozuver Extensions", "C:\\old\\rvext32.dll");
-    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, key, "Ravelin Zozuver Extensions"),
-              std::optional<std::string>("4.0;C:\\old\\rvext32.dll;;01000000000100;1100010"));
-    RegisterMailExtension("Ravelin Zozuver Extensions", "C:\\windows\\Ravelin\\rvext32.dll");
-    EXPECT_EQ(ReadRegistryString(HKEY_LOCAL_MACHINE, key, "Ravelin Zozuver Extensions"),
-              std::optional<std::string>("4.0;C:\\windows\\Ravelin\\rvext32.dll;;01000000000100;1100010"));
-}
-
-TEST_F(DeveloperToolsTest, AccessExtensionsAndDebugModeAndOnlyTheFormerIsRemoved) {
-    const char access[] = "Software\\Ravelin Software\\Access Extensions";
-    const char options[] = "Software\\Ravelin Software\\Ravelin Zozuver\\DatabaseOptions";
-    WriteRegistryString(HKEY_CURRENT_USER, std::string(access) + "\\Sub", "x", "y");
-    SetAccessExtensions();
-    SetDatabaseDebugMode(false);
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, options, "DebugMode"), std::optional<std::string>("No"));
-    SetDatabaseDebugMode(true);
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, access, "Extensions"), std::optional<std::string>("mdb"));
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, options, "DebugMode"), std::optional<std::string>("Yes"));
-
-    RemoveAccessExtensions();
-    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, access));
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, options, "DebugMode"), std::optional<std::string>("Yes"));
-    RemoveAccessExtensions();  // gone already: nothing happens
-    EXPECT_TRUE(Events().empty());
 }
 
 }  // namespace

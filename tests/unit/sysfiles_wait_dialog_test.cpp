@@ -12,9 +12,7 @@
 #include "sysfiles/wait_dialog.h"
 #include "tests/unit/engine_data_test_support.h"
 
-using engdata_test::ScratchDirectory;
-using harness::FileExists;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 

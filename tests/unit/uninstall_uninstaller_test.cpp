@@ -19,12 +19,7 @@
 #include "tests/unit/engine_data_test_support.h"
 #include "uninstall/uninstaller.h"
 
-using harness::DirectoryExists;
-using harness::FileExists;
-using harness::ReadTextFile;
-using engdata_test::RecordEntries;
-using engdata_test::ScratchDirectory;
-using harness::WriteTextFile;
+using namespace engdata_test;
 
 namespace {
 
