@@ -309,6 +309,11 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
 
     char uninstallPath[kUninstallPathMost + 1] = "";
     bool uninstall = ParseUninstallSwitch(commandLine, uninstallPath);
+    char usageCaption[kTextBufferSize];
+    char programSwitches[kTextBufferSize];
+    FormatSetupMessage(usageCaption, sizeof usageCaption, MSG_PROGRAM_TITLE);
+    FormatSetupMessage(programSwitches, sizeof programSwitches, MSG_USAGE_PROGRAM_SWITCHES);
+    SetCommandLineUsage(usageCaption, programSwitches);
     RegisterCustomOptionsAnswers();
 
     unattended::SetPhase("Start-up");

@@ -150,6 +150,10 @@
 #define MSG_NOT_AN_INSTALL_RECORD         12293 /* record path; nothing was removed */
 #define MSG_DELETE_SHARED_FILE            12294 /* dialog 900's question, with the path */
 
+/* The command line */
+#define MSG_PROGRAM_TITLE                 12544 /* "Ravelin Zozuver Setup": the usage box's caption */
+#define MSG_USAGE_PROGRAM_SWITCHES        12545 /* the usage box's lines of the program's own switches (/U) */
+
 /* Self-registration of libraries, logged with the library's path */
 #define MSG_REGISTERING                   24576
 #define MSG_CANNOT_REGISTER               24577

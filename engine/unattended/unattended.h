@@ -25,6 +25,7 @@
 //   Record=<the install record's path>  Log=<the setup log's path>
 //   Answers=<the answer file>           Recording=<the /RECORD= file>
 //   Refused=<the first entry that cannot be replayed, and why>
+//   Switch=<a command-line switch that was refused>
 // Record and Log are written only when the file exists at the end.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/harness/case_name.h"
 #include "tests/harness/harness.h"
 
 using namespace harness;
@@ -130,6 +131,69 @@ TEST_P(BadAnswerFile, IsRefusedNamingTheEntryAndNothingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadAnswerFile, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// --- Switches ------------------------------------------------------------------
+
+// The spellings administrators type from other installers run silently to
+// the end, as /SILENT does.
+class SilentSpelling : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SilentSpelling, RunsSilentlyToItsEnd) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Answers(WholeRun()).Arguments(GetParam()).WatchWindows().TimeoutSeconds(120).Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 0u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "Success");
+    EXPECT_TRUE(result.DialogShown(750)) << result.Describe();
+    EXPECT_NE(result.log.find(kCopyNote), std::string::npos) << result.log;
+    EXPECT_TRUE(result.visibleWindows.empty()) << result.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SilentSpelling, ::testing::Values("/VERYSILENT", "/qn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return harness::CaseName(info.index, info.param); });
+
+TEST(UnknownSwitch, EndsWith1639ChangesNothingAndLogsTheSwitch) {
+    SampleServer server = SampleServer::LayOut();
+    RemoveFile(StatusFile());
+    FileSnapshot before = DriveC();
+    RunResult result =
+        server.Setup().Answers(WholeRun()).Arguments("/BOGUS /SILENT /LOG=C:\\e2e\\bogus.log").Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 1639u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "Error");
+    EXPECT_EQ(Result("ExitCode"), "1639");
+    EXPECT_EQ(Result("Switch"), "/BOGUS");
+    EXPECT_NE(Result("Refused").find("/BOGUS"), std::string::npos) << Result("Refused");
+    std::string log = ReadTextFile("C:\\e2e\\bogus.log").value_or("");
+    EXPECT_NE(log.find("the switch /BOGUS"), std::string::npos) << log;
+    EXPECT_NE(log.find("/VERYSILENT"), std::string::npos) << "the usage is logged too:\n" << log;
+    std::optional<TraceBox> box = result.FindBox("Setup cannot take the switch /BOGUS");
+    ASSERT_TRUE(box) << result.Describe();
+    EXPECT_EQ(box->caption, "Ravelin Zozuver Setup");
+    EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+    EXPECT_TRUE(result.log.empty()) << "a setup log was begun:\n" << result.log;
+
+    std::vector<std::string> changes = before.ChangesTo(DriveC());
+    changes.erase(std::remove(changes.begin(), changes.end(), "+ " + ToLower(StatusFile())), changes.end());
+    std::string listed;
+    for (const std::string& change : changes) listed += "\n" + change;
+    EXPECT_TRUE(changes.empty()) << listed;
+}
+
+TEST(HelpSwitch, ShowsTheWholeUsageUnderTheProgramsTitle) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Arguments("/HELP").Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 0u) << result.Describe();
+    std::optional<TraceBox> box = result.FindBox("Setup switches:");
+    ASSERT_TRUE(box) << result.Describe();
+    EXPECT_EQ(box->caption, "Ravelin Zozuver Setup");
+    for (const char* line : {"/U <install record>", "/SILENT   (also /VERYSILENT", "/LOG=<file>   (also /L=",
+                             "/? or /HELP"}) {
+        EXPECT_NE(box->text.find(line), std::string::npos) << line << " in\n" << box->text;
+    }
+    EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+}
 
 // --- Exit codes --------------------------------------------------------------
 
