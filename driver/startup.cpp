@@ -102,6 +102,8 @@ void InstallCtl3d() {
     ResetCopyList();
     char infPath[kLongPathBufferSize];
     InfFilePath(infPath, sizeof infPath);
+    // The box of the system error that follows names no file: the log does.
+    if (!IsExistingFile(infPath, kFileExists)) WriteSetupLog(SetupMessage(MSG_INF_NOT_FOUND, infPath));
     CheckedOpenInf(infPath);
     char source[kPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
@@ -257,6 +259,15 @@ void BuildLogPath() {
     if (!fits) ErrorHandler(kErrorSystem);
 }
 
+// The installation's log is begun before the first change (the start-up
+// copy of the 3-D control library), so that a failure at start-up is logged
+// too, the exit step keeps it, and the run's first line comes first.
+void BeginInstallationLog() {
+    BuildLogPath();
+    OpenSetupLog(LogPath(), kLogAppend);
+    LogRunStart();
+}
+
 void RunInstallationMode() {
     char source[kLongPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
@@ -330,6 +341,7 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     SetSystemDirectories();
     NoteResultPaths();
     DeclareSilentDefaults();
+    if (!uninstall) BeginInstallationLog();
     InstallCtl3d();
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);

@@ -154,6 +154,11 @@
 #define MSG_PROGRAM_TITLE                 12544 /* "Ravelin Zozuver Setup": the usage box's caption */
 #define MSG_USAGE_PROGRAM_SWITCHES        12545 /* the usage box's lines of the program's own switches (/U) */
 
+/* The first and last lines of a run's log */
+#define MSG_LOG_RUN_START                 12546 /* date and time, program version (each "%1s": no padding); the command line follows */
+#define MSG_LOG_RUN_END                   12547 /* date and time, outcome, exit code (each "%1s": no padding) */
+#define MSG_INF_NOT_FOUND                 12548 /* the setup INF's path */
+
 /* Self-registration of libraries, logged with the library's path */
 #define MSG_REGISTERING                   24576
 #define MSG_CANNOT_REGISTER               24577

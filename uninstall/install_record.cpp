@@ -165,7 +165,10 @@ void FinishInstallRecord() {
         g_exitStepDone = true;
         WriteSetupLogBlank();
         WriteSetupLog(SetupMessage(MSG_CLOSING_LOG));
-        if (SetupLogOpen()) CloseSetupLog();
+        if (SetupLogOpen()) {
+            LogRunEnd();
+            CloseSetupLog();
+        }
 
         // The record comes before the log copy: a failure of the log copy
         // must not cost it.

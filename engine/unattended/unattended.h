@@ -67,6 +67,8 @@ const std::string& Phase();
 void NoteFailedOperation(const char* operation, unsigned long windowsError);
 void NoteOutcome(Outcome outcome);
 Outcome CurrentOutcome();
+// The word of the result section for an outcome: Success, Cancel or Error.
+const char* ResultWord(Outcome outcome);
 void NoteRestartNeeded();
 bool RestartNeeded();
 // A key of the result section; with whenFileExists the value (a path) is

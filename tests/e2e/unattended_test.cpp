@@ -545,7 +545,9 @@ public:
             auto before = files_.Entries().find(path);
             if (before != files_.Entries().end() && before->second == entry) continue;
             if (path == ToLower(StatusFile())) continue;  // the replay's result section
-            text += (before == files_.Entries().end() ? "+ " : "~ ") + path + " " + std::to_string(entry.size) + "\n";
+            // The log copy's size tells its run's own lines too: its text is compared below.
+            std::string size = path == ToLower(WindowsDirectory() + "stnsetup.log") ? "" : " " + std::to_string(entry.size);
+            text += (before == files_.Entries().end() ? "+ " : "~ ") + path + size + "\n";
         }
         for (const auto& [path, entry] : files_.Entries()) {
             if (!now.Entries().count(path)) text += "- " + path + "\n";
@@ -557,7 +559,7 @@ public:
         for (const std::string& line : user_.ChangesTo(RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software"))) {
             if (line.find("\\Wine\\") == std::string::npos) text += "HKCU " + line + "\n";
         }
-        text += "[log]\n" + run.log;
+        text += "[log]\n" + WithoutTheRunsOwnLines(run.log);
         return text;
     }
 
@@ -565,6 +567,17 @@ private:
     static FileSnapshot Files() {
         return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),
                                             "C:\\windows\\Temp", "C:\\users", "C:\\deploy"});
+    }
+    // The log's first and last lines tell when and how its run was started
+    // and ended, which differs between a recording and its replay.
+    static std::string WithoutTheRunsOwnLines(const std::string& log) {
+        std::vector<std::string> lines = SplitLines(log);
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        if (!lines.empty() && lines.back().rfind("Setup ended ", 0) == 0) lines.pop_back();
+        if (!lines.empty() && lines.front().rfind("Setup started ", 0) == 0) lines.erase(lines.begin());
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
     }
     FileSnapshot files_;
     RegistrySnapshot machine_;
