@@ -23,6 +23,8 @@
 #include "uninstall/install_record.h"
 #include "uninstall/uninstaller.h"
 
+#include <string>
+
 namespace {
 
 const char kScriptVersion[] = "4.5.0.01";
@@ -103,7 +105,7 @@ void InstallCtl3d() {
     char infPath[kLongPathBufferSize];
     InfFilePath(infPath, sizeof infPath);
     // The box of the system error that follows names no file: the log does.
-    if (!IsExistingFile(infPath, kFileExists)) WriteSetupLog(SetupMessage(MSG_INF_NOT_FOUND, infPath));
+    if (!IsExistingFile(infPath, kFileExists)) LogSetupMessage(MSG_INF_NOT_FOUND, infPath);
     CheckedOpenInf(infPath);
     char source[kPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
@@ -217,6 +219,20 @@ void DeclareSilentDefaults() {
     }
 }
 
+// The uninstall's own log (kUninstallLogName in the Windows directory,
+// started anew; the /LOG= file takes its lines too), begun before the first
+// change as the installation's is. Not the setup log of the run state: the
+// exit step copies that one, and this one already lies where it stays. A
+// log that cannot be opened costs the uninstall nothing but its lines.
+void BeginUninstallLog() {
+    char path[kDirectoryFileBufferSize];
+    CopyBounded(path, sizeof path, JoinPath(WindowsDirectory(), kUninstallLogName));
+    FOpenLogFile(path, kLogNewFile);
+    LogRunStart();
+    const std::string& logFile = unattended::CurrentSwitches().logFile;
+    unattended::SetReportValue("Log", logFile.empty() ? std::string(path) : logFile, true);
+}
+
 void RunUninstallMode(LPCSTR recordPath) {
     char title[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
@@ -230,17 +246,33 @@ void RunUninstallMode(LPCSTR recordPath) {
     SetNetworkDirectory(targetDir);
     SetSettingNetworkInstall(networkInstall);
 
+    // The result section and the administrator status say what the
+    // uninstall did: an install's Success there would otherwise outlive it.
+    unattended::SetReportValue("Action", "Uninstall");
+    SetAdministratorAction("Uninstall");
+    const char* status = "Success";
+    const char* error = nullptr;
     switch (RunUninstall(recordPath, kUninstallPlain)) {
     case UninstallResult::kRemoved:
         break;
     case UninstallResult::kDeclined:
         unattended::NoteOutcome(unattended::Outcome::kCancelled);
+        status = "Cancel";
         break;
     case UninstallResult::kNotARecord:
         unattended::NoteFailedOperation("RunUninstall: not an install record", ERROR_FILE_NOT_FOUND);
         unattended::NoteOutcome(unattended::Outcome::kFailed);
+        status = "Error";
+        error = SetupMessage(MSG_NOT_AN_INSTALL_RECORD, recordPath);
         break;
     }
+    const UninstallCounts& counts = LastUninstallCounts();
+    unattended::SetReportValue("FilesRemoved", std::to_string(counts.filesRemoved));
+    unattended::SetReportValue("FilesKept", std::to_string(counts.filesKept));
+    unattended::SetReportValue("UsageCountsLowered", std::to_string(counts.countsLowered));
+    WriteAdministratorStatus(status, error);
+    LogRunEnd();
+    FCloseLogFile();
 }
 
 void BuildLogPath() {
@@ -341,7 +373,11 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     SetSystemDirectories();
     NoteResultPaths();
     DeclareSilentDefaults();
-    if (!uninstall) BeginInstallationLog();
+    if (uninstall) {
+        BeginUninstallLog();
+    } else {
+        BeginInstallationLog();
+    }
     InstallCtl3d();
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);

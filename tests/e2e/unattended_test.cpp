@@ -279,6 +279,62 @@ TEST(SilentRun, AnUninstallShowsNoWindowEither) {
     EXPECT_EQ(Result("Result"), "Success");
 }
 
+// A silent installation and its silent uninstall leave both logs side by
+// side in the Windows directory, each framed by its run's start and end and
+// copied to its /LOG= file; the uninstall's names each file it removed or
+// kept and why, and the counts it lowered.
+TEST(UninstallLog, ASilentInstallAndUninstallLeaveBothLogs) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult installed =
+        server.Setup().Answers(WholeRun()).Arguments("/SILENT /ADMIN /LOG=C:\\e2e\\install.log").Run();
+    ASSERT_ENDED_NORMALLY(installed);
+    EXPECT_EQ(AdminStatus("Action"), "Install");
+    std::string record = WindowsDirectory() + "Ravelin\\rvwunins.tal";
+    RunResult removed = server.Setup()
+                            .Uninstall(record)
+                            .Answers(AnswerFile().Box("Are you sure you want to uninstall*", "Yes"))
+                            .Arguments("/SILENT /LOG=C:\\e2e\\uninstall.log")
+                            .Run();
+    ASSERT_ENDED_NORMALLY(removed);
+
+    struct Log {
+        std::string path;
+        std::string copy;
+        const RunResult* run;
+    };
+    const std::string uninstallLog = WindowsDirectory() + "stnunins.log";
+    for (const Log& log : {Log{WindowsDirectory() + "stnsetup.log", "C:\\e2e\\install.log", &installed},
+                           Log{uninstallLog, "C:\\e2e\\uninstall.log", &removed}}) {
+        std::string text = FileText(log.path);
+        EXPECT_EQ(FileText(log.copy), text) << log.copy;
+        std::vector<std::string> lines = SplitLines(text);
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        ASSERT_GE(lines.size(), 2u) << log.path;
+        EXPECT_EQ(lines.front().rfind("Setup started ", 0), 0u) << lines.front();
+        EXPECT_NE(lines.front().find("command line: " + log.run->commandLine), std::string::npos) << lines.front();
+        EXPECT_EQ(lines.back().rfind("Setup ended ", 0), 0u) << lines.back();
+        EXPECT_NE(lines.back().find(": Success, exit code 0."), std::string::npos) << lines.back();
+    }
+
+    std::string text = FileText(uninstallLog);
+    for (const std::string& line :
+         {"Uninstalling what the install record " + record + " lists.", std::string("Removing the recorded files."),
+          "  Not removed with the recorded files: " + WindowsDirectory() + "stnsetup.log lies in the Windows directory.",
+          std::string("Releasing the shared files."), "  Removed the install record " + record + ".",
+          std::string("The uninstall is complete.")}) {
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << " in\n" << text;
+    }
+    EXPECT_NE(text.find("\r\n  Removed "), std::string::npos) << text;
+    EXPECT_NE(text.find(": this was its last user."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Files removed: 0."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Usage counts lowered: 0."), std::string::npos) << text;
+    EXPECT_NE(Result("FilesRemoved"), "0");
+    EXPECT_NE(Result("UsageCountsLowered"), "0");
+    EXPECT_EQ(Result("Log"), "C:\\e2e\\uninstall.log");
+    EXPECT_EQ(AdminStatus("Status"), "Success");
+    EXPECT_EQ(AdminStatus("Action"), "Uninstall");
+}
+
 // An uninstall's outcome: removed, declined at the question, or refused
 // because the record is not one.
 struct UninstallExitCase {
@@ -313,6 +369,15 @@ TEST_P(UninstallExitCode, ComesFromTheUninstallsOutcome) {
     EXPECT_EQ(Result("Result"), c.result);
     // Only a removal takes the record away.
     EXPECT_EQ(FileExists(WindowsDirectory() + "Ravelin\\rvwunins.tal"), std::string(c.name) != "Removed");
+    // The administrator status and the uninstall's log say what it did.
+    EXPECT_EQ(AdminStatus("Status"), c.result);
+    EXPECT_EQ(AdminStatus("Action"), "Uninstall");
+    EXPECT_EQ(Result("Action"), "Uninstall");
+    std::vector<std::string> lines = SplitLines(FileText(WindowsDirectory() + "stnunins.log"));
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ASSERT_FALSE(lines.empty());
+    std::string end = ": " + std::string(c.result) + ", exit code " + std::to_string(c.exitCode) + ".";
+    EXPECT_NE(lines.back().find(end), std::string::npos) << lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, UninstallExitCode, ::testing::ValuesIn(kUninstallExitCases),
