@@ -2,6 +2,8 @@
 // the 3-D control library and the registry library; then the chosen mode.
 #include <windows.h>
 
+#include <string>
+
 #include "driver/completion.h"
 #include "driver/ctl3d.h"
 #include "driver/error_report.h"
@@ -22,8 +24,6 @@
 #include "selection/custom_options.h"
 #include "uninstall/install_record.h"
 #include "uninstall/uninstaller.h"
-
-#include <string>
 
 namespace {
 

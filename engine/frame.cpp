@@ -75,7 +75,9 @@ void RefuseCommandLine(const std::string& word) {
 void RefuseSwitch(const std::string& word) {
     std::string reason = "Setup cannot take the switch " + word +
                          ": it is unknown, or its value does not fit it.  Setup changed nothing.";
-    std::string text = reason + "\n\n" + UsageText();
+    // The box breaks the reason into short lines, as the usage below it.
+    std::string text = "Setup cannot take the switch " + word +
+                       ":\nit is unknown, or its value does not fit it.\nSetup changed nothing.\n\n" + UsageText();
     unattended::NoteFailedOperation(("command line: switch " + word).c_str(), ERROR_INVALID_COMMAND_LINE);
     unattended::NoteOutcome(unattended::Outcome::kBadCommandLine);
     unattended::SetReportValue("Refused", reason);
