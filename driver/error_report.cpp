@@ -48,11 +48,22 @@ void ShutDownForExit() {
 
 }  // namespace
 
+namespace {
+
+const char* g_administratorAction = "Install";
+
+}  // namespace
+
+void SetAdministratorAction(const char* action) { g_administratorAction = action; }
+
 void WriteAdministratorStatus(const char* status, const char* errorText) {
     char path[kDirectoryFileBufferSize];
     WindowsDirectoryWithDrive(path, kPathBufferSize);
     AppendBounded(path, sizeof path, "rvssetup.ini");
     CheckedCreateIniKeyValue(path, "stnsetup", "Status", status, kIniOverwrite);
+    CheckedCreateIniKeyValue(path, "stnsetup", "Action", g_administratorAction, kIniOverwrite);
+    // The error of an earlier run is no error of this one.
+    if (!errorText) WritePrivateProfileStringA("stnsetup", "Error", nullptr, path);
     if (errorText) {
         char quoted[kPathBufferSize];
         FormatBounded(quoted, sizeof quoted, "\"%s\"", errorText);

@@ -5,5 +5,8 @@
 // error handler. Called first thing at start-up.
 void InstallScriptErrorHooks();
 
-// "Status" (and "Error") in <Windows>\rvssetup.ini, section "stnsetup".
+// "Status" (and "Error") in <Windows>\rvssetup.ini, section "stnsetup", with
+// "Action", what the run was (SetAdministratorAction; "Install" unless set).
+// Without an error text an earlier run's "Error" goes.
 void WriteAdministratorStatus(const char* status, const char* errorText);
+void SetAdministratorAction(const char* action);

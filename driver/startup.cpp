@@ -2,6 +2,8 @@
 // the 3-D control library and the registry library; then the chosen mode.
 #include <windows.h>
 
+#include <string>
+
 #include "driver/completion.h"
 #include "driver/ctl3d.h"
 #include "driver/error_report.h"
@@ -102,6 +104,8 @@ void InstallCtl3d() {
     ResetCopyList();
     char infPath[kLongPathBufferSize];
     InfFilePath(infPath, sizeof infPath);
+    // The box of the system error that follows names no file: the log does.
+    if (!IsExistingFile(infPath, kFileExists)) LogSetupMessage(MSG_INF_NOT_FOUND, infPath);
     CheckedOpenInf(infPath);
     char source[kPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);
@@ -215,6 +219,20 @@ void DeclareSilentDefaults() {
     }
 }
 
+// The uninstall's own log (kUninstallLogName in the Windows directory,
+// started anew; the /LOG= file takes its lines too), begun before the first
+// change as the installation's is. Not the setup log of the run state: the
+// exit step copies that one, and this one already lies where it stays. A
+// log that cannot be opened costs the uninstall nothing but its lines.
+void BeginUninstallLog() {
+    char path[kDirectoryFileBufferSize];
+    CopyBounded(path, sizeof path, JoinPath(WindowsDirectory(), kUninstallLogName));
+    FOpenLogFile(path, kLogNewFile);
+    LogRunStart();
+    const std::string& logFile = unattended::CurrentSwitches().logFile;
+    unattended::SetReportValue("Log", logFile.empty() ? std::string(path) : logFile, true);
+}
+
 void RunUninstallMode(LPCSTR recordPath) {
     char title[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
@@ -228,17 +246,33 @@ void RunUninstallMode(LPCSTR recordPath) {
     SetNetworkDirectory(targetDir);
     SetSettingNetworkInstall(networkInstall);
 
+    // The result section and the administrator status say what the
+    // uninstall did: an install's Success there would otherwise outlive it.
+    unattended::SetReportValue("Action", "Uninstall");
+    SetAdministratorAction("Uninstall");
+    const char* status = "Success";
+    const char* error = nullptr;
     switch (RunUninstall(recordPath, kUninstallPlain)) {
     case UninstallResult::kRemoved:
         break;
     case UninstallResult::kDeclined:
         unattended::NoteOutcome(unattended::Outcome::kCancelled);
+        status = "Cancel";
         break;
     case UninstallResult::kNotARecord:
         unattended::NoteFailedOperation("RunUninstall: not an install record", ERROR_FILE_NOT_FOUND);
         unattended::NoteOutcome(unattended::Outcome::kFailed);
+        status = "Error";
+        error = SetupMessage(MSG_NOT_AN_INSTALL_RECORD, recordPath);
         break;
     }
+    const UninstallCounts& counts = LastUninstallCounts();
+    unattended::SetReportValue("FilesRemoved", std::to_string(counts.filesRemoved));
+    unattended::SetReportValue("FilesKept", std::to_string(counts.filesKept));
+    unattended::SetReportValue("UsageCountsLowered", std::to_string(counts.countsLowered));
+    WriteAdministratorStatus(status, error);
+    LogRunEnd();
+    FCloseLogFile();
 }
 
 void BuildLogPath() {
@@ -255,6 +289,15 @@ void BuildLogPath() {
     // A TEMP directory so long that the log's name does not fit it leaves no
     // place for the log: setup cannot run.
     if (!fits) ErrorHandler(kErrorSystem);
+}
+
+// The installation's log is begun before the first change (the start-up
+// copy of the 3-D control library), so that a failure at start-up is logged
+// too, the exit step keeps it, and the run's first line comes first.
+void BeginInstallationLog() {
+    BuildLogPath();
+    OpenSetupLog(LogPath(), kLogAppend);
+    LogRunStart();
 }
 
 void RunInstallationMode() {
@@ -309,6 +352,11 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
 
     char uninstallPath[kUninstallPathMost + 1] = "";
     bool uninstall = ParseUninstallSwitch(commandLine, uninstallPath);
+    char usageCaption[kTextBufferSize];
+    char programSwitches[kTextBufferSize];
+    FormatSetupMessage(usageCaption, sizeof usageCaption, MSG_PROGRAM_TITLE);
+    FormatSetupMessage(programSwitches, sizeof programSwitches, MSG_USAGE_PROGRAM_SWITCHES);
+    SetCommandLineUsage(usageCaption, programSwitches);
     RegisterCustomOptionsAnswers();
 
     unattended::SetPhase("Start-up");
@@ -325,6 +373,11 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     SetSystemDirectories();
     NoteResultPaths();
     DeclareSilentDefaults();
+    if (uninstall) {
+        BeginUninstallLog();
+    } else {
+        BeginInstallationLog();
+    }
     InstallCtl3d();
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);

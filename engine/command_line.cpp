@@ -1,4 +1,6 @@
-// The engine's own command-line switches, taken by InitializeFrame:
+// The engine's own command-line switches, taken by InitializeFrame. A switch
+// begins with "/" or "-" (the same switch either way); its name is not
+// case-sensitive, and a value follows "=" or ":":
 //
 //   /ADMIN            administrator mode: STF_MODE becomes "ADMIN" (else
 //                     "NORMAL")
@@ -8,53 +10,126 @@
 //   /TRACE=<file>     write one line for every box and dialog shown
 //   /INF=<file>       the setup INF (STF_SRCINFPATH; "" without the switch)
 //   /SILENT           no window shown; answers from /ANSWERS= (unattended.h);
-//                     implies /EXITCODES
+//                     implies /EXITCODES. Also /VERYSILENT, /S, /Q, /QN and
+//                     /QUIET, the spellings of other installers
 //   /STRICT           a question the answer file does not answer is an error
 //   /RECORD=<file>    write an answer file that replays this run
-//   /LOG=<file>       also write the setup log to <file>
+//   /LOG=<file>       also write the setup log to <file>; also /L=<file>
 //   /EXITCODES        the exit code tells the outcome (0, 1602, 1603, 3010)
-//   /?                show the usage box; InitializeFrame returns -1
+//   /NORESTART        accepted and without effect: Setup never restarts
+//                     Windows itself (exit code 3010 says one is needed)
+//   /? or /HELP       show the usage box; InitializeFrame returns -1
 //
-// Switch names are not case-sensitive. A value may stand in double quotes
-// and then hold blanks ("/INF=C:\My Setup\x.inf" or /INF="C:\My Setup\x.inf").
-// Words that are no switch of the engine are ignored; a switch given twice
-// takes its last value. The line may be of any length. A quote that is never
-// closed would take every switch after it into one value: the word that holds
-// it is left out and named (openQuote), and InitializeFrame refuses the line;
-// the switches around it still count, so that the refusal is silent,
-// logged and reported as they ask.
+// A value may stand in double quotes and then hold blanks ("/INF=C:\My
+// Setup\x.inf" or /INF="C:\My Setup\x.inf"). A switch given twice takes its
+// last value; words that begin with neither "/" nor "-" are no switches and
+// are left alone. A switch the engine does not know, a value where none is
+// taken or none where one is needed cannot be run as the administrator meant
+// it: the first such word is named (refused) and InitializeFrame refuses the
+// line before anything changes. The line may be of any length. A quote that
+// is never closed would take every switch after it into one value: the word
+// that holds it is left out and named (openQuote), and InitializeFrame
+// refuses the line; the switches around it still count, so that the refusal
+// is silent, logged and reported as they ask.
 #include "engine/command_line_internal.h"
 
 #include <windows.h>
 
+#include <initializer_list>
+
+// Every line short enough that no box wraps it, and no columns: a switch on
+// its line, what it does indented below it.
 const char kEngineUsageText[] =
-    "Setup switches:\n\n"
-    "/ADMIN\tadministrator mode\n"
-    "/ANSWERS=<file>\tanswer boxes and dialogs from <file>\n"
-    "/TRACE=<file>\twrite every box and dialog to <file>\n"
-    "/INF=<file>\tuse <file> as the setup INF\n"
-    "/SILENT\tshow no window (with /ANSWERS=); implies /EXITCODES\n"
-    "/STRICT\ta question without an answer ends setup\n"
-    "/RECORD=<file>\twrite the answers of this run to <file>\n"
-    "/LOG=<file>\talso write the setup log to <file>\n"
-    "/EXITCODES\texit code 0, 1602, 1603 or 3010\n"
-    "/?\tshow this text";
+    "/ADMIN\n"
+    "      administrator mode\n"
+    "/ANSWERS=<file>\n"
+    "      answer boxes and dialogs from <file>\n"
+    "/TRACE=<file>\n"
+    "      write every box and dialog to <file>\n"
+    "/INF=<file>\n"
+    "      use <file> as the setup INF\n"
+    "/SILENT   (also /VERYSILENT, /S, /Q, /QN, /QUIET)\n"
+    "      show no window (with /ANSWERS=); implies /EXITCODES\n"
+    "/STRICT\n"
+    "      a question without an answer ends setup\n"
+    "/RECORD=<file>\n"
+    "      write the answers of this run to <file>\n"
+    "/LOG=<file>   (also /L=<file>)\n"
+    "      also write the setup log to <file>\n"
+    "/EXITCODES\n"
+    "      exit code 0, 1602, 1603, 1618, 1639 or 3010\n"
+    "/NORESTART\n"
+    "      accepted: Setup never restarts Windows itself\n"
+    "/? or /HELP\n"
+    "      show this text\n"
+    "\n"
+    "A switch may begin with - as well, and \":\" may stand\n"
+    "for \"=\". An unknown switch is refused: Setup changes\n"
+    "nothing (exit code 1639).";
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Whether word starts with the switch name (not case-sensitive); the rest
-// of the word goes to value.
-bool TakeSwitch(const std::string& word, const char* name, std::string* value) {
-    size_t length = lstrlenA(name);
-    if (word.size() < length) return false;
-    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, word.c_str(), static_cast<int>(length), name,
-                       static_cast<int>(length)) != CSTR_EQUAL) {
-        return false;
+bool SameName(const std::string& name, const char* known) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), static_cast<int>(name.size()), known, -1) ==
+           CSTR_EQUAL;
+}
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> known) {
+    for (const char* spelling : known) {
+        if (SameName(name, spelling)) return true;
     }
-    *value = word.substr(length);
-    return true;
+    return false;
+}
+
+// Takes one switch word (its "/" or "-" still in front) into switches; false
+// when it is no switch the engine knows or its value does not fit it.
+bool TakeSwitchWord(const std::string& word, EngineSwitches* switches) {
+    size_t separator = word.find_first_of("=:", 1);
+    std::string name = word.substr(1, separator == std::string::npos ? std::string::npos : separator - 1);
+    bool hasValue = separator != std::string::npos;
+    std::string value = hasValue ? word.substr(separator + 1) : std::string();
+    if (SameName(name, "ANSWERS")) {
+        if (!hasValue) return false;  // "/ANSWERS=" alone asks for the defaults
+        switches->answers = true;
+        switches->answerFile = value;
+        return true;
+    }
+    struct ValueSwitch {
+        std::initializer_list<const char*> names;
+        std::string* target;
+    };
+    const ValueSwitch valueSwitches[] = {
+        {{"TRACE"}, &switches->traceFile},   {{"INF"}, &switches->infPath},
+        {{"RECORD"}, &switches->recordFile}, {{"LOG", "L"}, &switches->logFile},
+    };
+    for (const ValueSwitch& known : valueSwitches) {
+        if (!IsOneOf(name, known.names)) continue;
+        if (value.empty()) return false;  // a file switch without its file
+        *known.target = value;
+        return true;
+    }
+    struct FlagSwitch {
+        std::initializer_list<const char*> names;
+        bool* target;
+    };
+    bool ignored = false;
+    const FlagSwitch flagSwitches[] = {
+        {{"SILENT", "VERYSILENT", "S", "Q", "QN", "QUIET"}, &switches->silent},
+        {{"STRICT"}, &switches->strict},
+        {{"EXITCODES"}, &switches->exitCodes},
+        {{"ADMIN"}, &switches->admin},
+        {{"?", "HELP"}, &switches->usage},
+        {{"NORESTART"}, &ignored},  // Setup never restarts Windows itself
+    };
+    for (const FlagSwitch& known : flagSwitches) {
+        if (!IsOneOf(name, known.names)) continue;
+        if (hasValue) return false;  // "/SILENT=1": not what the switch means
+        *known.target = true;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,29 +176,8 @@ EngineSwitches ParseEngineSwitches(const char* commandLine) {
         line.erase(start, end - start);
     }
     for (const std::string& word : SplitCommandWords(line.c_str())) {
-        std::string value;
-        if (TakeSwitch(word, "/ANSWERS=", &value)) {
-            switches.answers = true;
-            switches.answerFile = value;
-        } else if (TakeSwitch(word, "/TRACE=", &value)) {
-            switches.traceFile = value;
-        } else if (TakeSwitch(word, "/INF=", &value)) {
-            switches.infPath = value;
-        } else if (TakeSwitch(word, "/RECORD=", &value)) {
-            switches.recordFile = value;
-        } else if (TakeSwitch(word, "/LOG=", &value)) {
-            switches.logFile = value;
-        } else if (TakeSwitch(word, "/SILENT", &value) && value.empty()) {
-            switches.silent = true;
-        } else if (TakeSwitch(word, "/STRICT", &value) && value.empty()) {
-            switches.strict = true;
-        } else if (TakeSwitch(word, "/EXITCODES", &value) && value.empty()) {
-            switches.exitCodes = true;
-        } else if (TakeSwitch(word, "/ADMIN", &value) && value.empty()) {
-            switches.admin = true;
-        } else if (word == "/?") {
-            switches.usage = true;
-        }
+        if (word.empty() || (word[0] != '/' && word[0] != '-')) continue;
+        if (!TakeSwitchWord(word, &switches) && switches.refused.empty()) switches.refused = word;
     }
     return switches;
 }

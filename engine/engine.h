@@ -18,20 +18,30 @@
 // ---------------------------------------------------------------------------
 
 // Starts the engine. Takes the engine's own switches from the command line
-// (engine/command_line.cpp; names not case-sensitive, values may be quoted,
-// other words are ignored):
+// (engine/command_line.cpp; a switch begins with "/" or "-", names are not
+// case-sensitive, values follow "=" or ":" and may be quoted, words that are
+// no switch are ignored):
 //   /ADMIN            STF_MODE becomes "ADMIN" (else "NORMAL")
 //   /ANSWERS=<file>   boxes and dialogs answered from the file (answers.h);
 //                     with no file, each gets its default button
 //   /TRACE=<file>     every box and dialog shown is written down
 //   /INF=<file>       STF_SRCINFPATH (else "")
 //   /SILENT, /STRICT, /RECORD=<file>, /LOG=<file>, /EXITCODES
-//                     unattended runs (engine/unattended.h)
-//   /?                the usage box; returns -1 and nothing else happens
+//                     unattended runs (engine/unattended.h); /VERYSILENT,
+//                     /S, /Q, /QN, /QUIET are /SILENT, /L= is /LOG=
+//   /NORESTART        accepted, without effect
+//   /? or /HELP       the usage box; returns -1 and nothing else happens
+// A switch it does not know, or whose value does not fit it, is refused
+// before anything changes: the usage box names it, the result section says
+// why (Outcome::kBadCommandLine, exit code 1639), and it returns 0.
 // Sets STF_SRCDIR and STF_CWDDIR (the program's directory, with a trailing
 // backslash), STF_SRCINFPATH and STF_MODE, and creates the frame window
 // hidden (the script shows it). Returns 1 when the frame is up, 0 on failure.
 int InitializeFrame(LPCSTR commandLine);
+// The usage box's caption (the program's title; "Setup" without one) and the
+// program's own switches, shown before the engine's (lines of at most 60
+// characters, each ended by "\n"). Given before InitializeFrame.
+void SetCommandLineUsage(LPCSTR caption, LPCSTR programSwitches);
 BOOL FInitializeInstall(HINSTANCE instance, HWND frame);
 HINSTANCE HinstFrame();
 HWND HwndFrame();

@@ -15,6 +15,27 @@ namespace {
 
 const int kProgramPathMost = 1024;
 
+// The usage box's caption and the program's own switches (SetCommandLineUsage).
+std::string g_usageCaption = "Setup";
+std::string g_programSwitches;
+
+// The whole usage: the program's switches, then the engine's.
+std::string UsageText() {
+    std::string text = "Setup switches:\n\n";
+    if (!g_programSwitches.empty()) text += g_programSwitches + "\n";
+    return text + kEngineUsageText;
+}
+
+// Each line of a box's text ended by CR LF, as in the setup log.
+std::string LogLines(const std::string& text) {
+    std::string lines;
+    for (char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    return lines + "\r\n";
+}
+
 // The running program's directory with a trailing backslash.
 bool ProgramDirectory(std::string* directory) {
     char path[kProgramPathMost] = "";
@@ -45,7 +66,32 @@ void RefuseCommandLine(const std::string& word) {
     DoMsgBox(text.c_str(), "Setup Error", MB_OK | MB_ICONSTOP);
 }
 
+// A switch that is unknown, or whose value does not fit it, is not run as
+// something else (an administrator's /VERYSILENT of another installer once
+// started the interactive run and waited for an answer forever): the run
+// changes nothing and shows the usage with the switch named (hidden in a
+// silent run), in the /LOG= file and the result section too (exit code 1639
+// with /EXITCODES or /SILENT).
+void RefuseSwitch(const std::string& word) {
+    std::string reason = "Setup cannot take the switch " + word +
+                         ": it is unknown, or its value does not fit it.  Setup changed nothing.";
+    // The box breaks the reason into short lines, as the usage below it.
+    std::string text = "Setup cannot take the switch " + word +
+                       ":\nit is unknown, or its value does not fit it.\nSetup changed nothing.\n\n" + UsageText();
+    unattended::NoteFailedOperation(("command line: switch " + word).c_str(), ERROR_INVALID_COMMAND_LINE);
+    unattended::NoteOutcome(unattended::Outcome::kBadCommandLine);
+    unattended::SetReportValue("Refused", reason);
+    unattended::SetReportValue("Switch", word);
+    unattended::WriteToLogSwitchFile(LogLines("Error:  " + text));
+    DoMsgBox(text.c_str(), g_usageCaption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
 }  // namespace
+
+void SetCommandLineUsage(LPCSTR caption, LPCSTR programSwitches) {
+    g_usageCaption = caption && caption[0] ? caption : "Setup";
+    g_programSwitches = programSwitches ? programSwitches : "";
+}
 
 int InitializeFrame(LPCSTR commandLine) {
     EngineSwitches switches = ParseEngineSwitches(commandLine);
@@ -76,8 +122,12 @@ int InitializeFrame(LPCSTR commandLine) {
         RefuseCommandLine(switches.openQuote);
         return 0;
     }
+    if (!switches.refused.empty()) {
+        RefuseSwitch(switches.refused);
+        return 0;
+    }
     if (switches.usage) {
-        DoMsgBox(kEngineUsageText, "Setup", MB_OK | MB_ICONINFORMATION);
+        DoMsgBox(UsageText().c_str(), g_usageCaption.c_str(), MB_OK | MB_ICONINFORMATION);
         return -1;
     }
 

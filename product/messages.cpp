@@ -3,10 +3,12 @@
 
 #include <shlwapi.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/unattended/unattended.h"
 #include "resources/resource.h"
 
 namespace {
@@ -47,6 +49,26 @@ int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int m
     FormatInto(line, sizeof line, logFormat, text, "", "");
     FWriteToLogFile(line, kLogLineEnd);
     return DoMsgBox(text, caption, flags);
+}
+
+// The local date and time as 2026-12-21 21:09:52.
+std::string NowText() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[32];
+    wsprintfA(text, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+              now.wSecond);
+    return text;
+}
+
+// The version of the running program's own file ("" without one).
+std::string ProgramVersion() {
+    char path[MAX_PATH + 1] = "";
+    DWORD length = GetModuleFileNameA(MessageInstance(), path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    char version[kShortTextBufferSize] = "";
+    CbGetVersionOfFile(path, version, sizeof version);
+    return version;
 }
 
 }  // namespace
@@ -105,3 +127,21 @@ int WriteSetupLog(LPCSTR text) {
 bool SetupLogOpen() { return g_logOpen; }
 
 void WriteSetupLogBlank() { WriteSetupLog(""); }
+
+// Written straight to the engine: the command line may be far longer than
+// a message buffer.
+void LogRunStart() {
+    char text[kMessageBufferSize];
+    FormatSetupMessage(text, sizeof text, MSG_LOG_RUN_START, NowText().c_str(), ProgramVersion().c_str());
+    std::string line = text;
+    line += GetCommandLineA();
+    FWriteToLogFile(line.c_str(), kLogLineEnd);
+}
+
+void LogRunEnd() {
+    unattended::Outcome outcome = unattended::CurrentOutcome();
+    char text[kMessageBufferSize];
+    FormatSetupMessage(text, sizeof text, MSG_LOG_RUN_END, NowText().c_str(), unattended::ResultWord(outcome),
+                       std::to_string(unattended::RunExitCode()).c_str());
+    FWriteToLogFile(text, kLogLineEnd);
+}

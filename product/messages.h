@@ -29,3 +29,10 @@ int WriteSetupLog(LPCSTR text);
 bool SetupLogOpen();
 // An empty line, as before every phase and dialog.
 void WriteSetupLogBlank();
+
+// The first line of a run's log: the date and time, the program's version
+// and the whole command line as the program was given it.
+void LogRunStart();
+// The last line of a run's log: the date and time, the run's outcome
+// (Success, Cancel or Error) and the exit code it ends with.
+void LogRunEnd();

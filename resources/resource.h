@@ -151,6 +151,40 @@
 #define MSG_DELETE_SHARED_FILE            12294 /* dialog 900's question, with the path */
 #define MSG_UNINSTALL_REMOVING            12299 /* the window shown while files are removed */
 
+/* The command line */
+#define MSG_PROGRAM_TITLE                 12544 /* "Ravelin Zozuver Setup": the usage box's caption */
+#define MSG_USAGE_PROGRAM_SWITCHES        12545 /* the usage box's lines of the program's own switches (/U) */
+
+/* The first and last lines of a run's log */
+#define MSG_LOG_RUN_START                 12546 /* date and time, program version (each "%1s": no padding); the command line follows */
+#define MSG_LOG_RUN_END                   12547 /* date and time, outcome, exit code (each "%1s": no padding) */
+#define MSG_INF_NOT_FOUND                 12548 /* the setup INF's path */
+
+/* The uninstall's log, a line a step and a line a file */
+#define MSG_UNINSTALL_LOG_START           12560 /* the record's path */
+#define MSG_UNINSTALL_LOG_DECLINED        12561
+#define MSG_UNINSTALL_LOG_REGISTRATIONS   12562
+#define MSG_UNINSTALL_LOG_FILES           12563
+#define MSG_UNINSTALL_LOG_SHARED          12564
+#define MSG_UNINSTALL_LOG_ENTRY           12565
+#define MSG_UNINSTALL_LOG_DIRECTORIES     12566
+#define MSG_UNINSTALL_LOG_FILE_REMOVED    12567 /* path */
+#define MSG_UNINSTALL_LOG_FILE_ABSENT     12568 /* path */
+#define MSG_UNINSTALL_LOG_FILE_FAILED     12569 /* path, Windows error */
+#define MSG_UNINSTALL_LOG_KEPT_WINDOWS    12570 /* path: in the Windows directory */
+#define MSG_UNINSTALL_LOG_KEPT_ENGINE     12571 /* path: in the database engine's directory */
+#define MSG_UNINSTALL_LOG_KEPT_NOT_A_PATH 12572 /* entry: not a full path */
+#define MSG_UNINSTALL_LOG_COUNT_LOWERED   12573 /* path, the count left */
+#define MSG_UNINSTALL_LOG_COUNT_FOREIGN   12574 /* path: no count of ours */
+#define MSG_UNINSTALL_LOG_SHARED_REMOVED  12575 /* path: its last user */
+#define MSG_UNINSTALL_LOG_SHARED_KEPT     12576 /* path: the answer was No */
+#define MSG_UNINSTALL_LOG_SHARED_CANCEL   12577 /* path: Cancel, the pass stops */
+#define MSG_UNINSTALL_LOG_DIR_REMOVED     12578 /* directory */
+#define MSG_UNINSTALL_LOG_DIR_KEPT        12579 /* directory, Windows error */
+#define MSG_UNINSTALL_LOG_RECORD_REMOVED  12580 /* the record's path */
+#define MSG_UNINSTALL_LOG_COUNTS          12581 /* files removed, files kept, usage counts lowered */
+#define MSG_UNINSTALL_LOG_DONE            12582
+
 /* Self-registration of libraries, logged with the library's path */
 #define MSG_REGISTERING                   24576
 #define MSG_CANNOT_REGISTER               24577

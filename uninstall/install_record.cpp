@@ -165,6 +165,7 @@ void FinishInstallRecord() {
         g_exitStepDone = true;
         WriteSetupLogBlank();
         WriteSetupLog(SetupMessage(MSG_CLOSING_LOG));
+        LogRunEnd();  // the last line of whichever log is open (the uninstall's too)
         if (SetupLogOpen()) CloseSetupLog();
 
         // The record comes before the log copy: a failure of the log copy

@@ -5,6 +5,7 @@
 #include "uninstall/uninstaller.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/unattended/answers.h"
@@ -82,7 +83,71 @@ std::string FinalPath(LPCSTR path) {
     return std::string(out, length);
 }
 
+// The files the last RunUninstall removed and kept, by their paths in upper
+// case: the file pass passes over the shared files in the Windows directory,
+// which the shared-file pass then removes or keeps, and each file counts once.
+struct FileFates {
+    std::set<std::string> removed;
+    std::set<std::string> kept;
+    unsigned long countsLowered = 0;
+};
+FileFates g_fates;
+UninstallCounts g_counts;
+
+std::string Decimal(unsigned long number) { return std::to_string(number); }
+
+void NoteRemoved(const std::string& path) {
+    std::string upper = UpperCase(path);
+    g_fates.kept.erase(upper);
+    g_fates.removed.insert(upper);
+}
+
+void NoteKept(const std::string& path) {
+    std::string upper = UpperCase(path);
+    if (!g_fates.removed.count(upper)) g_fates.kept.insert(upper);
+}
+
+// Deletes a file the uninstall removes and logs what became of it; a file
+// that was not there any more is neither removed nor kept.
+void DeleteLoggedFile(const std::string& path) {
+    if (DeleteFileA(path.c_str())) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_FILE_REMOVED, path.c_str());
+        NoteRemoved(path);
+        return;
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_FILE_ABSENT, path.c_str());
+        return;
+    }
+    LogSetupMessage(MSG_UNINSTALL_LOG_FILE_FAILED, path.c_str(), Decimal(error).c_str());
+    NoteKept(path);
+}
+
+// A directory the uninstall removes when it is empty, logged either way.
+void RemoveLoggedDirectory(const std::string& directory) {
+    if (RemoveDirectoryA(directory.c_str())) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_DIR_REMOVED, directory.c_str());
+        return;
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_FILE_ABSENT, directory.c_str());
+    } else {
+        LogSetupMessage(MSG_UNINSTALL_LOG_DIR_KEPT, directory.c_str(), Decimal(error).c_str());
+    }
+}
+
 }  // namespace
+
+const char kUninstallLogName[] = "stnunins.log";
+
+const UninstallCounts& LastUninstallCounts() {
+    g_counts.filesRemoved = static_cast<unsigned long>(g_fates.removed.size());
+    g_counts.filesKept = static_cast<unsigned long>(g_fates.kept.size());
+    g_counts.countsLowered = g_fates.countsLowered;
+    return g_counts;
+}
 
 bool IsInstallRecord(LPCSTR recordPath) {
     if (!recordPath || !recordPath[0] || !IsExistingFile(recordPath, kFileExists)) return false;
@@ -110,14 +175,21 @@ int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     DWORD size = 0;
     // A count in a form of another product's (not a 4-byte REG_DWORD) is
     // not ours to lower, and its file counts as used.
-    if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &size) != 0) return 1;
-    if (type != REG_DWORD || size != sizeof count) return 1;
+    if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &size) != 0 || type != REG_DWORD ||
+        size != sizeof count) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_FOREIGN, path);
+        NoteKept(path);
+        return 1;
+    }
     GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count);
 
     // A stored 0 is a last user too.
     DWORD lowered = count > 0 ? count - 1 : 0;
     if (lowered > 0) {
         StoreSharedCount(path, lowered);
+        LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_LOWERED, path, Decimal(lowered).c_str());
+        ++g_fates.countsLowered;
+        NoteKept(path);
         return 1;
     }
 
@@ -144,15 +216,26 @@ int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
         [[fallthrough]];
     case IDC_DELETE_YES:
         DeleteSharedValue(path);
-        DeleteFileA(path);
+        if (count > 0) ++g_fates.countsLowered;
+        if (DeleteFileA(path)) {
+            LogSetupMessage(MSG_UNINSTALL_LOG_SHARED_REMOVED, path);
+            NoteRemoved(path);
+        } else {
+            LogSetupMessage(MSG_UNINSTALL_LOG_FILE_FAILED, path, Decimal(GetLastError()).c_str());
+            NoteKept(path);
+        }
         return 1;
     case IDC_DELETE_NO_TO_ALL:
         *answerMemory = kAnswerNoToAll;
         [[fallthrough]];
     case IDC_DELETE_NO:
         StoreSharedCount(path, 0);
+        if (count > 0) ++g_fates.countsLowered;
+        LogSetupMessage(MSG_UNINSTALL_LOG_SHARED_KEPT, path);
+        NoteKept(path);
         return 1;
     case IDC_DELETE_CANCEL:
+        LogSetupMessage(MSG_UNINSTALL_LOG_SHARED_CANCEL, path);
         return 0;
     default:
         return 1;  // the dialog could not be shown
@@ -194,11 +277,17 @@ void DeleteRecordFiles(LPCSTR recordPath, LPCSTR idapiDir) {
     }
     for (size_t number = 0; number < files.Entries().size(); ++number) {
         std::string entry = files.Entries()[number];
-        if (!deletable(UpperCase(entry), entry)) {
+        std::string upper = UpperCase(entry);
+        if (!deletable(upper, entry)) {
+            UINT why = Contains(upper, windows)     ? MSG_UNINSTALL_LOG_KEPT_WINDOWS
+                       : Contains(upper, engineDir) ? MSG_UNINSTALL_LOG_KEPT_ENGINE
+                                                    : MSG_UNINSTALL_LOG_KEPT_NOT_A_PATH;
+            LogSetupMessage(why, IsOverlongEntry(entry) ? entry.substr(0, MAX_PATH).c_str() : entry.c_str());
+            if (why != MSG_UNINSTALL_LOG_KEPT_NOT_A_PATH) NoteKept(entry);
             files.Replace(number, filler);
             continue;
         }
-        DeleteFileA(entry.c_str());
+        DeleteLoggedFile(entry);
         DeleteCompanionFile(entry.c_str());
     }
     files.Save();
@@ -279,10 +368,10 @@ void RemoveRecordDirs(LPCSTR recordPath) {
     for (const std::string& entry : dirs.Entries()) {
         if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
         if (Contains(record, UpperCase(entry))) holder = entry;
-        RemoveDirectoryA(entry.c_str());
+        RemoveLoggedDirectory(entry);
     }
-    DeleteFileA(recordPath);
-    if (!holder.empty()) RemoveDirectoryA(holder.c_str());
+    if (DeleteFileA(recordPath)) LogSetupMessage(MSG_UNINSTALL_LOG_RECORD_REMOVED, recordPath);
+    if (!holder.empty()) RemoveLoggedDirectory(holder);
 }
 
 void ReleaseRecordSharedFiles(LPCSTR recordPath) {
@@ -310,13 +399,19 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     char question[kTextBufferSize];
     FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
     FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
-    if (DoMsgBox(question, title, MB_YESNO) != IDYES) return UninstallResult::kDeclined;
+    g_fates = FileFates();
+    LogSetupMessage(MSG_UNINSTALL_LOG_START, recordPath);
+    if (DoMsgBox(question, title, MB_YESNO) != IDYES) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_DECLINED);
+        return UninstallResult::kDeclined;
+    }
 
     // A missing or foreign record would otherwise read as empty and the run
     // would still remove registrations and say the product was removed.
     if (!IsInstallRecord(recordPath)) {
         char text[kMessageBufferSize];
         FormatSetupMessage(text, sizeof text, MSG_NOT_AN_INSTALL_RECORD, recordPath);
+        FWriteToLogFile((std::string("Error:  ") + text).c_str(), kLogLineEnd);
         DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
         return UninstallResult::kNotARecord;
     }
@@ -326,6 +421,7 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     ReadRecordInfo(recordPath, kRecordTargetDirKey, targetDir, sizeof targetDir);
 
     // Registrations go first, while the registered files still exist.
+    LogSetupMessage(MSG_UNINSTALL_LOG_REGISTRATIONS);
     // The data-access libraries, whatever the record says was installed.
     for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
     if (WasInstalled(recordPath, kInstalledReportControl)) UnregisterReportControl();
@@ -339,20 +435,28 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
 
     char idapiDir[kLongPathBufferSize];
     ReadRecordInfo(recordPath, kRecordEngineDirKey, idapiDir, sizeof idapiDir);
+    LogSetupMessage(MSG_UNINSTALL_LOG_FILES);
     DeleteRecordFiles(recordPath, idapiDir);
     working.reset();  // the shared-file questions (dialog 900) come alone
 
+    LogSetupMessage(MSG_UNINSTALL_LOG_SHARED);
     ReleaseRecordSharedFiles(recordPath);
 
     working.reset(new RemovalWindow);
+    LogSetupMessage(MSG_UNINSTALL_LOG_ENTRY);
     RemoveUninstallKey();
     FUninstall(recordPath, mode);
     if (IsWindows95()) {
         RemoveGroupItems(recordPath);
         RemoveGroupFolders(recordPath);
     }
+    LogSetupMessage(MSG_UNINSTALL_LOG_DIRECTORIES);
     RemoveRecordDirs(recordPath);
     working.reset();
+    const UninstallCounts& counts = LastUninstallCounts();
+    LogSetupMessage(MSG_UNINSTALL_LOG_COUNTS, Decimal(counts.filesRemoved).c_str(), Decimal(counts.filesKept).c_str(),
+                    Decimal(counts.countsLowered).c_str());
+    LogSetupMessage(MSG_UNINSTALL_LOG_DONE);
 
     char done[kTextBufferSize];
     FormatSetupMessage(done, sizeof done, MSG_UNINSTALL_DONE);

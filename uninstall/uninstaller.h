@@ -15,6 +15,23 @@ enum class UninstallResult {
     kNotARecord,   // the record is missing or has no Info section: nothing changed
 };
 
+// The uninstall's own log in the Windows directory, beside the installation's
+// log copy (stnsetup.log): each step, each file removed or kept and why, the
+// usage counts lowered. RunUninstall writes its lines to the setup log that
+// is open (none: no lines); the driver opens this one.
+extern const char kUninstallLogName[];
+
+// What the last RunUninstall did, as its log counts it: the files removed
+// and the files kept (each file once, by what finally became of it: a
+// shared file the file pass passed over counts as the shared-file pass
+// decided), and the usage counts it lowered.
+struct UninstallCounts {
+    unsigned long filesRemoved = 0;
+    unsigned long filesKept = 0;
+    unsigned long countsLowered = 0;
+};
+const UninstallCounts& LastUninstallCounts();
+
 // Asks first; then works from the install record at recordPath. `mode` goes
 // to the engine's own removal unchanged. The run state's network directory
 // and NetworkInstall setting must already be the record's

@@ -101,6 +101,8 @@ void NoteOutcome(Outcome outcome) {
 
 Outcome CurrentOutcome() { return g_notes.outcome; }
 
+const char* ResultWord(Outcome outcome) { return OutcomeWord(outcome); }
+
 void NoteRestartNeeded() { g_notes.restartNeeded = true; }
 bool RestartNeeded() { return g_notes.restartNeeded; }
 

@@ -25,6 +25,7 @@
 //   Record=<the install record's path>  Log=<the setup log's path>
 //   Answers=<the answer file>           Recording=<the /RECORD= file>
 //   Refused=<the first entry that cannot be replayed, and why>
+//   Switch=<a command-line switch that was refused>
 // Record and Log are written only when the file exists at the end.
 #pragma once
 
@@ -66,6 +67,8 @@ const std::string& Phase();
 void NoteFailedOperation(const char* operation, unsigned long windowsError);
 void NoteOutcome(Outcome outcome);
 Outcome CurrentOutcome();
+// The word of the result section for an outcome: Success, Cancel or Error.
+const char* ResultWord(Outcome outcome);
 void NoteRestartNeeded();
 bool RestartNeeded();
 // A key of the result section; with whenFileExists the value (a path) is

@@ -93,6 +93,8 @@ TEST_P(RoundTrip, LeavesOnlyWhatIsMeantToStay) {
     // made in the fonts folder (the file pass never deletes below Windows).
     std::vector<std::string> stayingFiles = {
         "\\+ " + w + "stnsetup\\.log",
+        "\\+ " + w + "stnunins\\.log",  // the uninstall's own log
+        "[+~] " + w + "rvssetup\\.ini",   // and its administrator status
         "\\+ " + w + "ODBC\\.B~1",
         "\\+ " + w + "ODBCINST\\.B~1",
         "~ " + w + "odbcinst\\.ini",

@@ -410,6 +410,8 @@ TEST_P(Sequences, KeepTheWorkstationCoherent) {
     std::string s = Escaped(SystemDirectory());
     std::vector<std::string> allowedFiles = {
         "\\+ " + w + "stnsetup\\.log",
+        "\\+ " + w + "stnunins\\.log",  // the uninstall's own log
+        "[+~] " + w + "rvssetup\\.ini",   // and its administrator status
         "\\+ " + w + "ODBC(INST)?\\.B~1",
         "[+~] " + w + "(win|system|odbc|odbcinst)\\.ini",
         "\\+ " + w + "Ravelin\\\\(.*\\.ol.)?",

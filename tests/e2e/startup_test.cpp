@@ -77,12 +77,96 @@ TEST(SetupLog, StartsWithTitleVersionsAndTheMainScriptLine) {
     ASSERT_ENDED_NORMALLY(result);
 
     std::vector<std::string> lines = result.LogLines();
-    ASSERT_GE(lines.size(), 4u) << result.Describe();
+    ASSERT_GE(lines.size(), 5u) << result.Describe();
     std::string dllVersion = FileVersion(server.Path("STNSETUP\\STNSETUP.DLL"));
-    EXPECT_EQ(lines[0], "Log Test Setup");
-    EXPECT_EQ(lines[1], "Versions: STNSETUP.MST 4.5.0.01.  STNSETUP.DLL " + dllVersion + ".");
-    EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(lines[3], "Starting Main Log Test Setup Script.");
+    // The run's own first line comes before them.
+    EXPECT_EQ(lines[0].rfind("Setup started ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "Log Test Setup");
+    EXPECT_EQ(lines[2], "Versions: STNSETUP.MST 4.5.0.01.  STNSETUP.DLL " + dllVersion + ".");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "Starting Main Log Test Setup Script.");
+}
+
+// The run's first line says when it started, which program and how it was
+// started; its last line when it ended, how and with which exit code: in the
+// log copy and in the /LOG= file alike.
+struct RunLinesCase {
+    const char* name;
+    const char* switches;
+    bool wholeRun;
+    const char* outcome;  // the last line's end
+};
+
+void PrintTo(const RunLinesCase& runLines, std::ostream* out) { *out << runLines.name; }
+
+class RunLines : public ::testing::TestWithParam<RunLinesCase> {};
+
+// "Setup started 2026-12-21 21:09:52, version " and the rest.
+bool IsDatedLine(const std::string& line, const std::string& start) {
+    if (line.rfind(start, 0) != 0 || line.size() < start.size() + 19) return false;
+    const std::string stamp = line.substr(start.size(), 19);
+    const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    for (size_t i = 0; i < stamp.size(); ++i) {
+        if (pattern[i] == 'd' ? !isdigit(static_cast<unsigned char>(stamp[i])) : stamp[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+TEST_P(RunLines, FrameTheLogWithTheStartAndTheEnd) {
+    SampleServer server = SampleServer::LayOut();
+    const RunLinesCase& c = GetParam();
+    std::string logSwitch = "C:\\e2e\\lines.log";
+    RemoveFile(logSwitch);
+    RunResult result = server.Setup()
+                           .Answers(c.wholeRun ? AnswerFile::WholeInstallation() : AnswerFile().ExitFromOptionsDialog())
+                           .Arguments(std::string(c.switches) + " /LOG=" + logSwitch)
+                           .TimeoutSeconds(120)
+                           .Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    ASSERT_EQ(ToLower(result.logPath), ToLower(WindowsDirectory() + "stnsetup.log")) << result.Describe();
+    std::optional<std::string> copy = ReadTextFile(logSwitch);
+    ASSERT_TRUE(copy);
+    for (const std::string& text : {result.log, *copy}) {
+        std::vector<std::string> lines = SplitLines(text);
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        ASSERT_GE(lines.size(), 3u) << text;
+        EXPECT_TRUE(IsDatedLine(lines.front(), "Setup started ")) << lines.front();
+        std::string version = FileVersion(server.SetupProgram());
+        EXPECT_NE(lines.front().find(", version " + version + ", command line: " + result.commandLine),
+                  std::string::npos)
+            << lines.front() << "\n" << result.commandLine;
+        EXPECT_TRUE(IsDatedLine(lines.back(), "Setup ended ")) << lines.back();
+        EXPECT_EQ(lines.back().substr(lines.back().size() - std::string(c.outcome).size()), c.outcome) << lines.back();
+        // The specified last line stays just before the run's own.
+        EXPECT_EQ(lines[lines.size() - 2], "Closing log file.") << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunLines,
+    ::testing::Values(RunLinesCase{"SilentSuccess", "/SILENT", true, ": Success, exit code 0."},
+                      RunLinesCase{"InteractiveCancel", "", false, ": Cancel, exit code 0."},
+                      RunLinesCase{"CancelWithExitCodes", "/EXITCODES", false, ": Cancel, exit code 1602."}),
+    [](const ::testing::TestParamInfo<RunLinesCase>& info) { return std::string(info.param.name); });
+
+// A missing INF ends the run at start-up; the log is kept all the same and
+// names the file that was missing.
+TEST(SetupLog, AStartUpFailureLeavesALogThatNamesTheMissingInf) {
+    SampleServer server = SampleServer::LayOut();
+    server.RemoveFile("STNSETUP\\STNFILES.INF");
+    RunResult result = server.Setup().Arguments("/SILENT /LOG=C:\\e2e\\noinf.log").TimeoutSeconds(60).Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 1603u) << result.Describe();
+    ASSERT_EQ(ToLower(result.logPath), ToLower(WindowsDirectory() + "stnsetup.log")) << result.Describe();
+    std::string missing = "The setup INF " + server.Path("STNSETUP\\STNFILES.INF") + " was not found";
+    EXPECT_TRUE(result.LogContains(missing)) << result.Describe();
+    EXPECT_NE(FileText("C:\\e2e\\noinf.log").find(missing), std::string::npos) << FileText("C:\\e2e\\noinf.log");
+    std::vector<std::string> lines = result.LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("Setup started ", 0), 0u) << lines.front();
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(": Error, exit code 1603."), std::string::npos) << lines.back();
 }
 
 // Administrator mode records how the run ended instead of showing the box

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/harness/case_name.h"
 #include "tests/harness/harness.h"
 
 using namespace harness;
@@ -131,6 +132,69 @@ TEST_P(BadAnswerFile, IsRefusedNamingTheEntryAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Files, BadAnswerFile, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
 
+// --- Switches ------------------------------------------------------------------
+
+// The spellings administrators type from other installers run silently to
+// the end, as /SILENT does.
+class SilentSpelling : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SilentSpelling, RunsSilentlyToItsEnd) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Answers(WholeRun()).Arguments(GetParam()).WatchWindows().TimeoutSeconds(120).Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 0u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "Success");
+    EXPECT_TRUE(result.DialogShown(750)) << result.Describe();
+    EXPECT_NE(result.log.find(kCopyNote), std::string::npos) << result.log;
+    EXPECT_TRUE(result.visibleWindows.empty()) << result.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SilentSpelling, ::testing::Values("/VERYSILENT", "/qn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return harness::CaseName(info.index, info.param); });
+
+TEST(UnknownSwitch, EndsWith1639ChangesNothingAndLogsTheSwitch) {
+    SampleServer server = SampleServer::LayOut();
+    RemoveFile(StatusFile());
+    FileSnapshot before = DriveC();
+    RunResult result =
+        server.Setup().Answers(WholeRun()).Arguments("/BOGUS /SILENT /LOG=C:\\e2e\\bogus.log").Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 1639u) << result.Describe();
+    EXPECT_EQ(Result("Result"), "Error");
+    EXPECT_EQ(Result("ExitCode"), "1639");
+    EXPECT_EQ(Result("Switch"), "/BOGUS");
+    EXPECT_NE(Result("Refused").find("/BOGUS"), std::string::npos) << Result("Refused");
+    std::string log = ReadTextFile("C:\\e2e\\bogus.log").value_or("");
+    EXPECT_NE(log.find("the switch /BOGUS"), std::string::npos) << log;
+    EXPECT_NE(log.find("/VERYSILENT"), std::string::npos) << "the usage is logged too:\n" << log;
+    std::optional<TraceBox> box = result.FindBox("Setup cannot take the switch /BOGUS");
+    ASSERT_TRUE(box) << result.Describe();
+    EXPECT_EQ(box->caption, "Ravelin Zozuver Setup");
+    EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+    EXPECT_TRUE(result.log.empty()) << "a setup log was begun:\n" << result.log;
+
+    std::vector<std::string> changes = before.ChangesTo(DriveC());
+    changes.erase(std::remove(changes.begin(), changes.end(), "+ " + ToLower(StatusFile())), changes.end());
+    std::string listed;
+    for (const std::string& change : changes) listed += "\n" + change;
+    EXPECT_TRUE(changes.empty()) << listed;
+}
+
+TEST(HelpSwitch, ShowsTheWholeUsageUnderTheProgramsTitle) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult result = server.Setup().Arguments("/HELP").Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 0u) << result.Describe();
+    std::optional<TraceBox> box = result.FindBox("Setup switches:");
+    ASSERT_TRUE(box) << result.Describe();
+    EXPECT_EQ(box->caption, "Ravelin Zozuver Setup");
+    for (const char* line : {"/U <install record>", "/SILENT   (also /VERYSILENT", "/LOG=<file>   (also /L=",
+                             "/? or /HELP"}) {
+        EXPECT_NE(box->text.find(line), std::string::npos) << line << " in\n" << box->text;
+    }
+    EXPECT_FALSE(result.DialogShown(750)) << result.Describe();
+}
+
 // --- Exit codes --------------------------------------------------------------
 
 struct ExitCase {
@@ -215,6 +279,62 @@ TEST(SilentRun, AnUninstallShowsNoWindowEither) {
     EXPECT_EQ(Result("Result"), "Success");
 }
 
+// A silent installation and its silent uninstall leave both logs side by
+// side in the Windows directory, each framed by its run's start and end and
+// copied to its /LOG= file; the uninstall's names each file it removed or
+// kept and why, and the counts it lowered.
+TEST(UninstallLog, ASilentInstallAndUninstallLeaveBothLogs) {
+    SampleServer server = SampleServer::LayOut();
+    RunResult installed =
+        server.Setup().Answers(WholeRun()).Arguments("/SILENT /ADMIN /LOG=C:\\e2e\\install.log").Run();
+    ASSERT_ENDED_NORMALLY(installed);
+    EXPECT_EQ(AdminStatus("Action"), "Install");
+    std::string record = WindowsDirectory() + "Ravelin\\rvwunins.tal";
+    RunResult removed = server.Setup()
+                            .Uninstall(record)
+                            .Answers(AnswerFile().Box("Are you sure you want to uninstall*", "Yes"))
+                            .Arguments("/SILENT /LOG=C:\\e2e\\uninstall.log")
+                            .Run();
+    ASSERT_ENDED_NORMALLY(removed);
+
+    struct Log {
+        std::string path;
+        std::string copy;
+        const RunResult* run;
+    };
+    const std::string uninstallLog = WindowsDirectory() + "stnunins.log";
+    for (const Log& log : {Log{WindowsDirectory() + "stnsetup.log", "C:\\e2e\\install.log", &installed},
+                           Log{uninstallLog, "C:\\e2e\\uninstall.log", &removed}}) {
+        std::string text = FileText(log.path);
+        EXPECT_EQ(FileText(log.copy), text) << log.copy;
+        std::vector<std::string> lines = SplitLines(text);
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        ASSERT_GE(lines.size(), 2u) << log.path;
+        EXPECT_EQ(lines.front().rfind("Setup started ", 0), 0u) << lines.front();
+        EXPECT_NE(lines.front().find("command line: " + log.run->commandLine), std::string::npos) << lines.front();
+        EXPECT_EQ(lines.back().rfind("Setup ended ", 0), 0u) << lines.back();
+        EXPECT_NE(lines.back().find(": Success, exit code 0."), std::string::npos) << lines.back();
+    }
+
+    std::string text = FileText(uninstallLog);
+    for (const std::string& line :
+         {"Uninstalling what the install record " + record + " lists.", std::string("Removing the recorded files."),
+          "  Not removed with the recorded files: " + WindowsDirectory() + "stnsetup.log lies in the Windows directory.",
+          std::string("Releasing the shared files."), "  Removed the install record " + record + ".",
+          std::string("The uninstall is complete.")}) {
+        EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << line << " in\n" << text;
+    }
+    EXPECT_NE(text.find("\r\n  Removed "), std::string::npos) << text;
+    EXPECT_NE(text.find(": this was its last user."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Files removed: 0."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Usage counts lowered: 0."), std::string::npos) << text;
+    EXPECT_NE(Result("FilesRemoved"), "0");
+    EXPECT_NE(Result("UsageCountsLowered"), "0");
+    EXPECT_EQ(Result("Log"), "C:\\e2e\\uninstall.log");
+    EXPECT_EQ(AdminStatus("Status"), "Success");
+    EXPECT_EQ(AdminStatus("Action"), "Uninstall");
+}
+
 // An uninstall's outcome: removed, declined at the question, or refused
 // because the record is not one.
 struct UninstallExitCase {
@@ -249,6 +369,15 @@ TEST_P(UninstallExitCode, ComesFromTheUninstallsOutcome) {
     EXPECT_EQ(Result("Result"), c.result);
     // Only a removal takes the record away.
     EXPECT_EQ(FileExists(WindowsDirectory() + "Ravelin\\rvwunins.tal"), std::string(c.name) != "Removed");
+    // The administrator status and the uninstall's log say what it did.
+    EXPECT_EQ(AdminStatus("Status"), c.result);
+    EXPECT_EQ(AdminStatus("Action"), "Uninstall");
+    EXPECT_EQ(Result("Action"), "Uninstall");
+    std::vector<std::string> lines = SplitLines(FileText(WindowsDirectory() + "stnunins.log"));
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    ASSERT_FALSE(lines.empty());
+    std::string end = ": " + std::string(c.result) + ", exit code " + std::to_string(c.exitCode) + ".";
+    EXPECT_NE(lines.back().find(end), std::string::npos) << lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, UninstallExitCode, ::testing::ValuesIn(kUninstallExitCases),
@@ -481,7 +610,9 @@ public:
             auto before = files_.Entries().find(path);
             if (before != files_.Entries().end() && before->second == entry) continue;
             if (path == ToLower(StatusFile())) continue;  // the replay's result section
-            text += (before == files_.Entries().end() ? "+ " : "~ ") + path + " " + std::to_string(entry.size) + "\n";
+            // The log copy's size tells its run's own lines too: its text is compared below.
+            std::string size = path == ToLower(WindowsDirectory() + "stnsetup.log") ? "" : " " + std::to_string(entry.size);
+            text += (before == files_.Entries().end() ? "+ " : "~ ") + path + size + "\n";
         }
         for (const auto& [path, entry] : files_.Entries()) {
             if (!now.Entries().count(path)) text += "- " + path + "\n";
@@ -493,7 +624,7 @@ public:
         for (const std::string& line : user_.ChangesTo(RegistrySnapshot::Take(HKEY_CURRENT_USER, "Software"))) {
             if (line.find("\\Wine\\") == std::string::npos) text += "HKCU " + line + "\n";
         }
-        text += "[log]\n" + run.log;
+        text += "[log]\n" + WithoutTheRunsOwnLines(run.log);
         return text;
     }
 
@@ -501,6 +632,17 @@ private:
     static FileSnapshot Files() {
         return FileSnapshot::Take("C:\\", {"C:\\e2e", TempDirectory().substr(0, TempDirectory().size() - 1),
                                             "C:\\windows\\Temp", "C:\\users", "C:\\deploy"});
+    }
+    // The log's first and last lines tell when and how its run was started
+    // and ended, which differs between a recording and its replay.
+    static std::string WithoutTheRunsOwnLines(const std::string& log) {
+        std::vector<std::string> lines = SplitLines(log);
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        if (!lines.empty() && lines.back().rfind("Setup ended ", 0) == 0) lines.pop_back();
+        if (!lines.empty() && lines.front().rfind("Setup started ", 0) == 0) lines.erase(lines.begin());
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
     }
     FileSnapshot files_;
     RegistrySnapshot machine_;

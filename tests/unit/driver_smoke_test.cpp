@@ -22,8 +22,9 @@ TEST(Smoke, UsageSwitchShowsTheUsageBoxAndEndsTheRun) {
     std::vector<std::string> trace = answers::TraceLines();
     answers::Close();
     ASSERT_EQ(trace.size(), 1u) << "the usage box and nothing else";
-    EXPECT_TRUE(StartsWith(trace[0], "box|Setup|64|")) << trace[0];
+    EXPECT_TRUE(StartsWith(trace[0], "box|Ravelin Zozuver Setup|64|")) << "captioned with the title: " << trace[0];
     EXPECT_NE(trace[0].find("/ADMIN"), std::string::npos) << "the box lists the switches: " << trace[0];
+    EXPECT_NE(trace[0].find("/U <install record>"), std::string::npos) << "and the program's own: " << trace[0];
     EXPECT_EQ(HwndFrame(), nullptr) << "no frame came up";
 
     char temp[MAX_PATH] = "";

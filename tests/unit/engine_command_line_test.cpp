@@ -7,6 +7,7 @@
 #include "engine/command_line_internal.h"
 #include "engine/engine.h"
 #include "engine/unattended/answers.h"
+#include "engine/unattended/unattended.h"
 #include "tests/harness/case_name.h"
 
 namespace {
@@ -90,6 +91,74 @@ INSTANTIATE_TEST_SUITE_P(
         OpenQuoteCase{"\"/LOG=C:\\b.log\" x\"y /EXITCODES", "x\"y", false, true, "C:\\b.log"},
         OpenQuoteCase{"\"/EXITCODES", "\"/EXITCODES", false, false, ""}));
 
+// The spellings administrators type from other installers, and the words
+// that are refused instead of being run as something else.
+struct SpellingCase {
+    const char* line;
+    bool silent;
+    const char* logFile;
+    bool usage;
+    const char* refused;  // the word the refusal names; "" when none
+};
+
+class SwitchSpelling : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(SwitchSpelling, TakesTheKnownSpellingsAndNamesTheFirstRefusedWord) {
+    const SpellingCase& c = GetParam();
+    EngineSwitches s = ParseEngineSwitches(c.line);
+    EXPECT_EQ(s.silent, c.silent) << c.line;
+    EXPECT_EQ(s.logFile, c.logFile) << c.line;
+    EXPECT_EQ(s.usage, c.usage) << c.line;
+    EXPECT_EQ(s.refused, c.refused) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SwitchSpelling,
+    ::testing::Values(
+        SpellingCase{"/SILENT", true, "", false, ""}, SpellingCase{"/VERYSILENT", true, "", false, ""},
+        SpellingCase{"/qn", true, "", false, ""}, SpellingCase{"/Q", true, "", false, ""},
+        SpellingCase{"/quiet", true, "", false, ""}, SpellingCase{"/S", true, "", false, ""},
+        SpellingCase{"-silent", true, "", false, ""}, SpellingCase{"/NORESTART /s", true, "", false, ""},
+        SpellingCase{"/L=C:\\a.log", false, "C:\\a.log", false, ""},
+        SpellingCase{"/LOG:C:\\a.log", false, "C:\\a.log", false, ""},
+        SpellingCase{"-l:\"C:\\My Logs\\a.log\"", false, "C:\\My Logs\\a.log", false, ""},
+        SpellingCase{"/HELP", false, "", true, ""}, SpellingCase{"-?", false, "", true, ""},
+        // Words that begin with neither "/" nor "-" are no switches.
+        SpellingCase{"hello world", false, "", false, ""},
+        SpellingCase{"/BOGUS /SILENT", true, "", false, "/BOGUS"},
+        SpellingCase{"/SILENT /X /Y", true, "", false, "/X"},
+        SpellingCase{"/qb", false, "", false, "/qb"}, SpellingCase{"/passive", false, "", false, "/passive"},
+        SpellingCase{"/SILENT=1", false, "", false, "/SILENT=1"}, SpellingCase{"/HELP:me", false, "", false, "/HELP:me"},
+        SpellingCase{"/LOG=", false, "", false, "/LOG="}, SpellingCase{"/L", false, "", false, "/L"},
+        SpellingCase{"/INF=", false, "", false, "/INF="}, SpellingCase{"/ANSWERS", false, "", false, "/ANSWERS"},
+        SpellingCase{"/LOGFILE=C:\\a.log", false, "", false, "/LOGFILE=C:\\a.log"},
+        SpellingCase{"- /", false, "", false, "-"}, SpellingCase{"/?x", false, "", false, "/?x"}),
+    [](const ::testing::TestParamInfo<SpellingCase>& info) {
+        return harness::CaseName(info.index, info.param.line);
+    });
+
+TEST(SwitchParsing, AValueMayFollowAColonAndHoldColonsOfItsOwn) {
+    EngineSwitches s = ParseEngineSwitches("/INF:C:\\x.inf /TRACE=C:\\t:1.txt");
+    EXPECT_EQ(s.infPath, "C:\\x.inf");
+    EXPECT_EQ(s.traceFile, "C:\\t:1.txt");
+    EXPECT_EQ(s.refused, "");
+}
+
+// A message box wraps a line too wide for its share of the screen, and tab
+// columns do not line up in its proportional font: the usage keeps to short
+// lines without tabs, which fit a box on a 640-pixel screen.
+TEST(SwitchUsage, NoLineIsWiderThanTheBoxTakesWhole) {
+    std::string text = kEngineUsageText;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        EXPECT_LE(static_cast<int>(end - start), kUsageLineMost) << text.substr(start, end - start);
+        EXPECT_EQ(text.substr(start, end - start).find('\t'), std::string::npos) << "no columns";
+        start = end + 1;
+    }
+}
+
 TEST(SwitchParsing, HandlesAVeryLongLine) {
     std::string longPath(5000, 'p');
     std::string line = "junk " + std::string(3000, 'x') + " /INF=\"C:\\" + longPath + "\" /ADMIN " +
@@ -172,6 +241,30 @@ TEST_F(InitializeFrameTest, UsageSwitchShowsTheUsageBoxOnly) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("box|Setup|64|Setup switches:\\n\\n/ADMIN", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("|OK|unanswered"), std::string::npos) << lines[0];
+}
+
+TEST_F(InitializeFrameTest, HelpShowsTheProgramsSwitchesUnderItsTitle) {
+    SetCommandLineUsage("Program Title", "/U <record>\n      the program's own\n");
+    EXPECT_EQ(InitializeFrame("/HELP"), -1);
+    SetCommandLineUsage(nullptr, nullptr);
+    auto lines = answers::TraceLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("box|Program Title|64|Setup switches:\\n\\n/U <record>\\n", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("/ADMIN"), std::string::npos) << lines[0];
+}
+
+TEST_F(InitializeFrameTest, AnUnknownSwitchIsRefusedBeforeTheFrame) {
+    unattended::ResetForTests();
+    EXPECT_EQ(InitializeFrame("/ADMIN /BOGUS /EXITCODES"), 0);
+    EXPECT_EQ(HwndFrame(), nullptr);
+    EXPECT_EQ(Symbol("STF_MODE"), "") << "nothing was set up";
+    EXPECT_EQ(unattended::CurrentOutcome(), unattended::Outcome::kBadCommandLine);
+    EXPECT_EQ(unattended::RunExitCode(), 1639);
+    auto lines = answers::TraceLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the switch /BOGUS"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("/SILENT"), std::string::npos) << "the usage follows: " << lines[0];
+    unattended::ResetForTests();
 }
 
 TEST_F(InitializeFrameTest, TerminateInstallClearsTheEngineData) {

@@ -289,6 +289,20 @@ TEST_F(SilentSharedFilePass, TheDefaultAnswersEveryLastUserWithoutAWindow) {
     EXPECT_EQ(1, SharedCount(files_[3]));
 }
 
+// Each shared file's line says whether its count was lowered or it went.
+TEST_F(SilentSharedFilePass, LogsEachCountLoweredAndEachFileRemoved) {
+    MakeSharedFiles();
+    ReleaseRecordSharedFiles(record_.c_str());
+    FCloseLogFile();
+    std::string text = ReadTextFile(log_).value_or("");
+    for (int i = 0; i < 3; ++i) {
+        std::string line = "  Removed " + files_[i] + " and its usage count: this was its last user.\r\n";
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    std::string lowered = "  Lowered the usage count of " + files_[3] + " to 1; the file stays.\r\n";
+    EXPECT_NE(text.find(lowered), std::string::npos) << text;
+}
+
 // The answer file's entries for dialog 900 answer the first showings in
 // their order, through the dialog; the default takes the rest.
 TEST_F(SilentSharedFilePass, AnswerFileEntriesStillAnswerOneByOne) {
@@ -365,6 +379,28 @@ TEST_F(FilePass, DeletesProductFilesWithCompanionsAndKeepsTheProtectedOnes) {
     EXPECT_TRUE(FileExists(windowsFile_));
     EXPECT_TRUE(FileExists(engineFile_));
     EXPECT_TRUE(FileExists(relative));
+}
+
+// The uninstall's log names every entry of the file pass with what became
+// of it, in the record's order.
+TEST_F(FilePass, LogsEachFileRemovedOrKeptAndWhy) {
+    std::string log = dir_ / "uninstall.log";
+    ASSERT_TRUE(FOpenLogFile(log.c_str(), kLogNewFile));
+    std::string logCopy = std::string(WindowsDirectory()) + "stnsetup.log";
+    std::string report = Made("report.rpt");
+    std::string gone = dir_ / "gone.dll";
+    WriteList("Files", {logCopy, report, engineFile_, gone, "relative.dll"});
+
+    DeleteRecordFiles(record_.c_str(), engineDir_.c_str());
+    FCloseLogFile();
+
+    EXPECT_EQ(ReadTextFile(log).value_or(""),
+              "  Not removed with the recorded files: " + logCopy + " lies in the Windows directory.\r\n"
+              "  Removed " + report + ".\r\n"
+              "  Not removed with the recorded files: " + engineFile_ +
+                  " lies in the database engine's directory.\r\n"
+              "  " + gone + " was not there.\r\n"
+              "  Not removed: relative.dll is not the full path of a file.\r\n");
 }
 
 TEST_F(FilePass, OnlyProtectedEntriesAreEmptiedAndNothingIsDeleted) {
