@@ -314,7 +314,8 @@ void CompareFilePass(int count, double* medianPass, double* medianBare) {
     };
     *medianPass = median(pass);
     *medianBare = median(bare);
-    std::printf("  %6d files  uninstall %8.1f ms (%.0f-%.0f)  bare %8.1f ms (%.0f-%.0f)  ratio %5.2f (rounds %.2f-%.2f)",
+    std::printf("  %6d files  uninstall %8.1f ms (%.0f-%.0f)  bare %8.1f ms (%.0f-%.0f)  ratio %5.2f "
+                "(rounds %.2f-%.2f)",
                 count, *medianPass, *std::min_element(pass.begin(), pass.end()),
                 *std::max_element(pass.begin(), pass.end()), *medianBare, *std::min_element(bare.begin(), bare.end()),
                 *std::max_element(bare.begin(), bare.end()), *medianPass / *medianBare,

@@ -186,7 +186,9 @@ const Spelling kSpellings[] = {
          return got > 0 && got < sizeof brief ? std::string(brief) : file;
      }},
     {"through a parent step",
-     [](const std::string& dir, const std::string&) { return dir + "\\Long Named Folder\\..\\Long Named Folder\\Long File Name.dll"; }},
+     [](const std::string& dir, const std::string&) {
+         return dir + "\\Long Named Folder\\..\\Long Named Folder\\Long File Name.dll";
+     }},
 };
 
 TEST_P(UninstallSpellingTest, TheNamedFileIsDeleted) {
