@@ -8,14 +8,15 @@
 //   setupapi  Wine's setupapi file queue (SetupQueueCopyA for every file,
 //             SetupCommitFileQueueA with the default callback, no UI)
 //
-// for 2,000 files of 256 KB (500 MB), 200 files of 5 MB, and, to see how
-// the per-file steps grow, 2,000 and 20,000 files of 4 KB through the
-// engine and through a bare CopyFileA loop (best of two), the engine's
-// time split into the copy and the record, and the 20,000's copy timed by
-// 2,000. Then JoinFilePieces on 64 MB in four pieces against
-// a bare ReadFile/WriteFile loop over the same pieces. Best of three for
-// the others. `copy_bench --where` shows the engine's copy of 200 x 5 MB
-// with and without its gauge.
+// for 2,000 files of 256 KB (500 MB) and 200 files of 5 MB, the median of
+// five rounds with the least and the most (`copy_bench --copy`: these
+// alone); then, to see how the per-file steps grow, 2,000 and 20,000 files
+// of 4 KB through the engine and through a bare CopyFileA loop (best of
+// two), the engine's time split into the copy and the record, and the
+// 20,000's copy timed by 2,000; then JoinFilePieces on 64 MB in four pieces
+// against a bare ReadFile/WriteFile loop over the same pieces (best of six).
+// `copy_bench --where` shows the engine's copy of 200 x 5 MB with and
+// without its gauge (best of three).
 // Prints the times and the ratios.
 #include <windows.h>
 #include <setupapi.h>
@@ -37,6 +38,7 @@ namespace {
 using harness::RemoveTree;
 
 constexpr int kRuns = 3;
+constexpr int kCopyRounds = 5;
 constexpr int kScalingRuns = 2;
 const char kRoot[] = "C:\\copybench";
 
@@ -290,27 +292,47 @@ double RunBareJoin(const Pieces& pieces) {
     return bench::Now() - start;
 }
 
+// The median of the rounds' times, with their least and most.
+struct Spread {
+    double median;
+    double least;
+    double most;
+};
+
+Spread SpreadOf(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    size_t middle = times.size() / 2;
+    double median = times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    return {median, times.front(), times.back()};
+}
+
 // The peers take turns, round after round, so that none of them always runs
-// first after the files were made; the best of each counts.
+// first after the files were made; on a machine that other work shares, the
+// median of each counts, and each round's own ratio shows the spread.
 void CompareCopies(const FileSet& set) {
     Warm(set);
-    double engine = 1e30;
-    double copyfile = 1e30;
-    double setupapi = 1e30;
-    for (int round = 0; round < kRuns; ++round) {
+    std::vector<double> engine, copyfile, setupapi, timeRatio, throughputRatio;
+    for (int round = 0; round < kCopyRounds; ++round) {
         RemoveTree(Target());
-        engine = std::min(engine, RunEngine(set));
+        engine.push_back(RunEngine(set));
         RemoveTree(Target());
-        copyfile = std::min(copyfile, RunCopyFile(set));
+        copyfile.push_back(RunCopyFile(set));
         RemoveTree(Target());
-        setupapi = std::min(setupapi, RunSetupApi(set));
+        setupapi.push_back(RunSetupApi(set));
+        timeRatio.push_back(engine.back() / copyfile.back());
+        throughputRatio.push_back(setupapi.back() / engine.back());
     }
     RemoveTree(Target());
+    Spread e = SpreadOf(engine), c = SpreadOf(copyfile), s = SpreadOf(setupapi);
+    Spread t = SpreadOf(timeRatio), r = SpreadOf(throughputRatio);
     double megabytes = static_cast<double>(set.count) * set.size / (1 << 20);
-    std::printf("%-14s engine %8.1f ms (%5.0f MB/s)  CopyFileA %8.1f ms: engine %.2fx its time  "
-                "setupapi %8.1f ms: engine %.2fx its throughput\n",
-                set.name.c_str(), engine, megabytes / engine * 1000, copyfile, engine / copyfile, setupapi,
-                setupapi / engine);
+    std::printf("%-14s engine %8.1f ms (%.0f-%.0f, %5.0f MB/s)  CopyFileA %8.1f ms (%.0f-%.0f)  setupapi %8.1f ms "
+                "(%.0f-%.0f)\n",
+                set.name.c_str(), e.median, e.least, e.most, megabytes / e.median * 1000, c.median, c.least, c.most,
+                s.median, s.least, s.most);
+    std::printf("%-14s engine %.2fx CopyFileA's time (rounds %.2f-%.2f), %.2fx setupapi's throughput "
+                "(rounds %.2f-%.2f)\n",
+                "", e.median / c.median, t.least, t.most, s.median / e.median, r.least, r.most);
     std::fflush(stdout);
 }
 
@@ -359,8 +381,9 @@ int main(int argc, char** argv) {
 
     bool joinOnly = argc > 1 && lstrcmpA(argv[1], "--join") == 0;
     bool scalingOnly = argc > 1 && lstrcmpA(argv[1], "--scaling") == 0;
+    bool copyOnly = argc > 1 && lstrcmpA(argv[1], "--copy") == 0;
     if (!scalingOnly && !joinOnly) {
-        std::printf("copy (best of %d, warm)\n", kRuns);
+        std::printf("copy (median of %d rounds, warm)\n", kCopyRounds);
         CompareCopies(MakeFileSet("2000 x 256 KB", 2000, 256 << 10));
         RemoveTree(std::string(kRoot) + "\\2000 x 256 KB");
         CompareCopies(MakeFileSet("200 x 5 MB", 200, 5 << 20));
@@ -371,6 +394,7 @@ int main(int argc, char** argv) {
     // that is not there up in its whole directory (its names compare
     // without case), so one directory of 20,000 would measure Wine's
     // lookups, not the engine's own steps per file.
+    if (copyOnly) return 0;
     if (!joinOnly) {
         FileSet small = MakeFileSet("2000 x 4 KB", 2000, 4 << 10, 1);
         FileSet many = MakeFileSet("20000 x 4 KB", 20000, 4 << 10, 10);

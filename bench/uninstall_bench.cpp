@@ -16,8 +16,10 @@
 //   counting   the install's side of it: CountSharedFilesOfSection over a
 //              section of as many files, into a record whose Files section
 //              lists them, against a bare RegSetValueExA loop
-// and prints the best of three rounds with the ratio. 10x the files should
-// take about 10x the time.
+// and prints the best of three rounds with the ratio (the uninstall against
+// the bare loop: the median of five rounds in turn, with the spread;
+// `bench_uninstall --files` for that alone). 10x the files should take
+// about 10x the time.
 #include <windows.h>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ namespace {
 constexpr int kDirectories = 20;
 constexpr int kKeptFiles = 200;
 constexpr int kRounds = 3;
+constexpr int kFileRounds = 5;
 const char kSharedDlls[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 std::string TempDirectory() {
@@ -294,6 +297,31 @@ double TimeCountingBare(int count) {
     return TimeBareStores(MakeCountingRecord(count), names, 1);
 }
 
+// The file pass and the bare loop take turns for kFileRounds rounds; the
+// medians count (the machine may be shared), with each round's own ratio
+// for the spread.
+void CompareFilePass(int count, double* medianPass, double* medianBare) {
+    std::vector<double> pass, bare, ratio;
+    for (int round = 0; round < kFileRounds; ++round) {
+        pass.push_back(TimeUninstall(count));
+        bare.push_back(TimeBare(count));
+        ratio.push_back(pass.back() / bare.back());
+    }
+    auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    };
+    *medianPass = median(pass);
+    *medianBare = median(bare);
+    std::printf("  %6d files  uninstall %8.1f ms (%.0f-%.0f)  bare %8.1f ms (%.0f-%.0f)  ratio %5.2f "
+                "(rounds %.2f-%.2f)",
+                count, *medianPass, *std::min_element(pass.begin(), pass.end()),
+                *std::max_element(pass.begin(), pass.end()), *medianBare, *std::min_element(bare.begin(), bare.end()),
+                *std::max_element(bare.begin(), bare.end()), *medianPass / *medianBare,
+                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+}
+
 double Best(double (*measure)(int), int count) {
     double best = 1e30;
     for (int round = 0; round < kRounds; ++round) best = std::min(best, measure(count));
@@ -302,29 +330,32 @@ double Best(double (*measure)(int), int count) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     SetSetupInstance(GetModuleHandleA(nullptr));
     SetSystemDirectories();
     if (!LoadRegistryLibrary()) return 1;
-    std::printf("uninstall: file pass + engine removal + directories, against DeleteFileA (best of %d)\n", kRounds);
+    bool filesOnly = argc > 1 && lstrcmpA(argv[1], "--files") == 0;
+    std::printf("uninstall: file pass + engine removal + directories, against DeleteFileA (median of %d)\n",
+                kFileRounds);
     double uninstallSmall = 0;
     double bareSmall = 0;
     for (int count : {2000, 20000}) {
-        double uninstall = Best(TimeUninstall, count);
-        double bare = Best(TimeBare, count);
+        double uninstall = 0;
+        double bare = 0;
+        CompareFilePass(count, &uninstall, &bare);
         if (count == 2000) {
             uninstallSmall = uninstall;
             bareSmall = bare;
         }
-        std::printf("  %6d files  uninstall %8.1f ms  bare %8.1f ms  ratio %5.2f", count, uninstall, bare,
-                    uninstall / bare);
         // Wine's own file lookups grow with the directory's size: the bare
         // loop's growth is the yardstick.
         if (count == 20000) {
             std::printf("  (10x files: %4.1fx time, bare %4.1fx)", uninstall / uninstallSmall, bare / bareSmall);
         }
         std::printf("\n");
+        std::fflush(stdout);
     }
+    if (filesOnly) return 0;
     std::printf("shared-file pass (counts 3 -> 2), against RegSetValueExA (best of %d)\n", kRounds);
     double sharedSmall = 0;
     for (int count : {2000, 20000}) {

@@ -98,7 +98,10 @@ void CreateProgramGroup() {
         FormatSetupMessage(question, sizeof question, MSG_CREATE_NEW_GROUP, group);
     }
     WriteSetupLog(question);
-    if (DoMsgBox(question, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    bool intoGroup = DoMsgBox(question, SettingTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // The items below share one COM apartment.
+    ProgManItemBatch items;
+    if (intoGroup) {
         LogSetupMessage(MSG_ANSWER_YES);
         FCreateProgManGroup(group, "", 0);
         AddGroupItems(group, NetworkDirectory());

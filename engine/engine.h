@@ -215,6 +215,19 @@ BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, i
 BOOL FReplaceIniSection(LPCSTR file, LPCSTR section, LPCSTR lines);
 BOOL FCreateProgManGroup(LPCSTR name, LPCSTR file, int mode);
 BOOL FCreateProgManItem(LPCSTR group, LPCSTR title, LPCSTR command, int mode);
+// While one lives, the thread's COM apartment stays open, so the program
+// items made meanwhile share it: each FCreateProgManItem would otherwise set
+// one up and tear it down again, loading the shell's link object each time.
+class ProgManItemBatch {
+public:
+    ProgManItemBatch();
+    ~ProgManItemBatch();
+    ProgManItemBatch(const ProgManItemBatch&) = delete;
+    ProgManItemBatch& operator=(const ProgManItemBatch&) = delete;
+
+private:
+    HRESULT initialized_;
+};
 
 // ---------------------------------------------------------------------------
 // Dialog host and billboards

@@ -85,6 +85,8 @@ std::string DirectoryOf(const std::string& path) {
     return directory;
 }
 
+// Inside a ProgManItemBatch the apartment is already open: the call only
+// counts up and down.
 bool SaveShortcut(const std::string& linkPath, const std::string& program, const std::string& arguments) {
     HRESULT initialized = CoInitialize(nullptr);
     bool saved = false;
@@ -110,6 +112,12 @@ bool SaveShortcut(const std::string& linkPath, const std::string& program, const
 
 }  // namespace
 
+
+ProgManItemBatch::ProgManItemBatch() : initialized_(CoInitialize(nullptr)) {}
+
+ProgManItemBatch::~ProgManItemBatch() {
+    if (SUCCEEDED(initialized_)) CoUninitialize();
+}
 
 // Makes the group's folder in the Programs folder; true when it exists
 // afterwards.

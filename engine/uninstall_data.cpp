@@ -103,6 +103,60 @@ std::vector<std::string> ReadSectionLines(LPCSTR record, LPCSTR section) {
     }
 }
 
+// The names that directories hold, each directory listed once, to pass over
+// record entries that name no file: after the uninstaller's own file pass
+// nearly every entry of the record is gone, and a DeleteFileA that finds
+// nothing still costs a whole name look-up, where one listing answers for a
+// directory. Only a plain ASCII name (no short-name form, no trailing dot or
+// blank, which the system would read as another name) of a directory that
+// could be listed counts as surely absent; every other file is deleted.
+class DirectoryNames {
+public:
+    bool SurelyAbsent(const std::string& path) {
+        size_t slash = path.find_last_of('\\');
+        if (slash == std::string::npos || slash + 1 >= path.size()) return false;
+        for (unsigned char c : path) {
+            if (c >= 0x80 || c == '~' || c == '*' || c == '?' || c == '/') return false;
+        }
+        char last = path.back();
+        if (last == '.' || last == ' ') return false;
+        std::string directory = path.substr(0, slash + 1);
+        auto listing = listings_.find(AsciiUpper(directory));
+        if (listing == listings_.end()) listing = listings_.emplace(AsciiUpper(directory), List(directory)).first;
+        return listing->second.listed && !listing->second.names.count(AsciiUpper(path.substr(slash + 1)));
+    }
+
+private:
+    struct Listing {
+        bool listed = false;
+        std::unordered_set<std::string> names;  // upper case
+    };
+
+    static std::string AsciiUpper(std::string text) {
+        for (char& c : text) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return text;
+    }
+
+    static Listing List(const std::string& directory) {
+        Listing listing;
+        if (directory.size() + 1 >= MAX_PATH) return listing;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return listing;
+        do {
+            listing.names.insert(AsciiUpper(found.cFileName));
+            if (found.cAlternateFileName[0]) listing.names.insert(AsciiUpper(found.cAlternateFileName));
+        } while (FindNextFileA(search, &found));
+        listing.listed = GetLastError() == ERROR_NO_MORE_FILES;
+        FindClose(search);
+        return listing;
+    }
+
+    std::unordered_map<std::string, Listing> listings_;
+};
+
 // Appends the entries that the section does not hold yet, numbered from its
 // first unused number (the first missing or empty one), and writes the
 // section back in one pass. Lines that are not ours stay as they were.
@@ -210,8 +264,10 @@ BOOL FStoreUninstallData(LPCSTR recordPath) {
 BOOL FUninstall(LPCSTR recordPath, int) {
     if (!recordPath || !recordPath[0]) return TRUE;
 
+    DirectoryNames present;
     for (const std::string& file : ReadEntries(recordPath, kRecordFilesSection, true)) {
-        if (engine_internal::IsFullPath(file.c_str()) && file.size() < MAX_PATH) DeleteFileA(file.c_str());
+        if (!engine_internal::IsFullPath(file.c_str()) || file.size() >= MAX_PATH) continue;
+        if (!present.SurelyAbsent(file)) DeleteFileA(file.c_str());
     }
 
     std::string programs = StartMenuProgramsFolder();

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/start_menu_folder.h"
+#include "tests/harness/case_name.h"
 #include "tests/unit/engine_data_test_support.h"
 
 using namespace engdata_test;
@@ -154,5 +155,51 @@ TEST_F(UninstallDataTest, UninstallNeverLeavesTheProgramsFolder) {
     EXPECT_TRUE(DirectoryExists(programs));
     harness::RemoveTree(outside);
 }
+
+// However a record spells a file's path, the file it names goes: the
+// removal's shortcut past files that are gone must never pass over one that
+// is there.
+struct Spelling {
+    const char* label;
+    std::string (*entry)(const std::string& dir, const std::string& file);
+};
+
+class UninstallSpellingTest : public UninstallDataTest, public ::testing::WithParamInterface<Spelling> {};
+
+std::string LowerCase(std::string text) {
+    CharLowerA(text.data());
+    return text;
+}
+
+const Spelling kSpellings[] = {
+    {"as stored", [](const std::string&, const std::string& file) { return file; }},
+    {"other case", [](const std::string&, const std::string& file) { return LowerCase(file); }},
+    {"short name",
+     [](const std::string&, const std::string& file) {
+         char brief[MAX_PATH];
+         DWORD got = GetShortPathNameA(file.c_str(), brief, sizeof brief);
+         return got > 0 && got < sizeof brief ? std::string(brief) : file;
+     }},
+    {"through a parent step",
+     [](const std::string& dir, const std::string&) {
+         return dir + "\\Long Named Folder\\..\\Long Named Folder\\Long File Name.dll";
+     }},
+};
+
+TEST_P(UninstallSpellingTest, TheNamedFileIsDeleted) {
+    Install({"Long Named Folder\\Long File Name.dll", "Long Named Folder\\other.dll"});
+    std::string file = dir_ / "Long Named Folder\\Long File Name.dll";
+    // The other entry of the same directory, already gone, is listed first.
+    ASSERT_TRUE(DeleteFileA((dir_ / "Long Named Folder\\other.dll").c_str()));
+    Write("Files", "0", dir_ / "Long Named Folder\\other.dll");
+    Write("Files", "1", GetParam().entry(dir_.Path(), file));
+    EXPECT_TRUE(FUninstall(record_.c_str(), kUninstallPlain));
+    EXPECT_FALSE(FileExists(file)) << GetParam().entry(dir_.Path(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, UninstallSpellingTest, ::testing::ValuesIn(kSpellings),
+                         [](const ::testing::TestParamInfo<Spelling>& info) {
+                             return harness::CaseName(info.index, info.param.label);
+                         });
 
 }  // namespace
