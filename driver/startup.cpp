@@ -9,6 +9,7 @@
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/error_handler.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
@@ -265,6 +266,7 @@ void RunInstallationMode() {
     BuildLogPath();
     OpenSetupLog(LogPath(), kLogAppend);
     WriteSetupLog(SettingTitle());
+    LogInterruptedRunRollBack();
 
     char workDirectory[kTextBufferSize];
     CheckedGetSymbolValue("STF_CWDDIR", workDirectory, sizeof workDirectory);
@@ -324,11 +326,16 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     }
     SetSystemDirectories();
     NoteResultPaths();
+    // A run killed before it ended is undone before this one changes
+    // anything; an installation then journals its own changes.
+    RollBackInterruptedRun();
+    if (!uninstall) BeginInstallJournal();
     DeclareSilentDefaults();
     InstallCtl3d();
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);
     if (!LoadRegistryLibrary()) {
+        RollBackRunJournal();
         ShutDownEngine();
         unattended::NoteFailedOperation("LoadRegistryLibrary", GetLastError());
         unattended::NoteOutcome(unattended::Outcome::kFailed);
