@@ -43,6 +43,7 @@ struct Journal {
     unsigned kept = 0;
     std::unordered_set<std::string> contentsKept;    // lower-cased paths
     std::unordered_set<std::string> keepFolders;     // lower-cased directories
+    std::unordered_set<std::string> trees;           // root and lower-cased key
 };
 
 Journal& Current() {
@@ -66,6 +67,14 @@ std::string ParentOf(const std::string& path) {
         if (*p == '\\') separator = p;
     }
     return separator ? path.substr(0, separator - path.c_str()) : std::string(".");
+}
+
+// The full path of a file or directory: a rollback may run in another
+// working directory, or in another process.
+std::string FullPath(LPCSTR path) {
+    char full[MAX_PATH];
+    DWORD got = GetFullPathNameA(path, sizeof full, full, nullptr);
+    return got > 0 && got < sizeof full ? std::string(full) : std::string(path);
 }
 
 // Writes the line with its line feed and flushes it to the disk; a journal
@@ -337,6 +346,7 @@ void Close(Journal& journal) {
     journal.file = INVALID_HANDLE_VALUE;
     journal.contentsKept.clear();
     journal.keepFolders.clear();
+    journal.trees.clear();
 }
 
 // A free name in the folder for a kept file.
@@ -443,7 +453,7 @@ int RollBackJournalFile(LPCSTR path) {
 }
 
 void JournalNewFile(LPCSTR path) {
-    if (JournalActive()) Append({"N", path});
+    if (JournalActive()) Append({"N", FullPath(path)});
 }
 
 bool JournalSetFileAside(LPCSTR path) {
@@ -451,7 +461,8 @@ bool JournalSetFileAside(LPCSTR path) {
     if (!JournalActive()) return true;
     // Kept beside the file, in a hidden folder of its directory: a rename on
     // one volume, never a copy that a kill could cut short.
-    std::string directory = ParentOf(path);
+    std::string file = FullPath(path);
+    std::string directory = ParentOf(file);
     std::string folder = directory + "\\" + kKeepFolderName;
     std::string key = Lowered(folder);
     if (!journal.keepFolders.count(key)) {
@@ -463,12 +474,12 @@ bool JournalSetFileAside(LPCSTR path) {
     }
     if (!Exists(folder)) folder = journal.folder;
     std::string kept = KeptName(folder);
-    Append({"K", path, kept});
-    return MoveFileA(path, kept.c_str()) != FALSE;
+    Append({"K", file, kept});
+    return MoveFileA(file.c_str(), kept.c_str()) != FALSE;
 }
 
 void JournalMovedFile(LPCSTR from, LPCSTR to) {
-    if (JournalActive()) Append({"M", from, to});
+    if (JournalActive()) Append({"M", FullPath(from), FullPath(to)});
 }
 
 namespace {
@@ -481,6 +492,8 @@ std::string ProfileFilePath(LPCSTR path) {
         char windows[MAX_PATH];
         UINT got = GetWindowsDirectoryA(windows, sizeof windows);
         if (got > 0 && got < sizeof windows) full = std::string(windows) + (windows[got - 1] == '\\' ? "" : "\\") + full;
+    } else {
+        full = FullPath(path);
     }
     return full;
 }
@@ -515,11 +528,11 @@ void JournalFileContents(LPCSTR path) {
 }
 
 void JournalNewDirectory(LPCSTR path) {
-    if (JournalActive()) Append({"D", path});
+    if (JournalActive()) Append({"D", FullPath(path)});
 }
 
 void JournalScratchFolder(LPCSTR path) {
-    if (JournalActive()) Append({"T", path});
+    if (JournalActive()) Append({"T", FullPath(path)});
 }
 
 void JournalRegistryValue(HKEY root, LPCSTR path, LPCSTR name) {
@@ -552,10 +565,13 @@ void JournalRegistryKey(HKEY root, LPCSTR path) {
 void JournalRegistryTree(HKEY root, LPCSTR path) {
     const char* rootName = NameOfRoot(root);
     if (!JournalActive() || !rootName || !path || !*path) return;
+    // The first snapshot of a subtree in a run puts back all of it, whatever
+    // changed in it later: one is enough.
+    if (!Current().trees.insert(std::string(rootName) + "\\" + Lowered(path)).second) return;
     AppendTree(rootName, root, path);
     Append({"Z", rootName, path});
 }
 
 void JournalRegisteredLibrary(LPCSTR path) {
-    if (JournalActive()) Append({"U", path});
+    if (JournalActive()) Append({"U", FullPath(path)});
 }
