@@ -220,6 +220,7 @@ void FinishInstallRecord() {
     bool recorded = false;
     if (CopyPassedFlag() && undone < 0) {
         DeleteFileA(pending);
+        JournalNewFile(pending);  // a kill while it is written leaves none behind
         if (IsExistingFile(record, kFileExists) && !CopyFileA(record, pending, FALSE)) ErrorHandler(kErrorSystem);
         WriteInstallRecord(pending);
         recorded = true;
