@@ -82,10 +82,29 @@ void ExpectCleanInstallation(SampleServer& server) {
         << "listed by two sections, raised once per listing";
 }
 
+std::string ReadOnlyHelpFile() { return ProductDirectory() + "rvwerr.hlp"; }
+
+void NoChange(SampleServer&) {}
+// The readme key is read, checked, only at the very end.
+void BreakTheReadmeKey(SampleServer& server) { server.InfReplace("Readme = ", "ReadmeFile = "); }
+void MendTheReadmeKey(SampleServer& server) { server.InfReplace("ReadmeFile = ", "Readme = "); }
+// A read-only file where the copy puts a help file: it cannot be replaced.
+void PlaceAReadOnlyTarget(SampleServer&) {
+    CreateDirectoryA(ProductDirectory().c_str(), nullptr);
+    WriteTextFile(ReadOnlyHelpFile(), "a read-only help file\r\n");
+    SetFileAttributesA(ReadOnlyHelpFile().c_str(), FILE_ATTRIBUTE_READONLY);
+}
+void RemoveTheReadOnlyTarget(SampleServer&) {
+    SetFileAttributesA(ReadOnlyHelpFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(ReadOnlyHelpFile().c_str());
+}
+
 struct EndCase {
     const char* name;
     AnswerFile answers;
     const char* logText;  // what the run's log shows it reached
+    void (*prepare)(SampleServer& server);  // before the snapshot
+    void (*mend)(SampleServer& server);     // before the installation after it
 };
 
 void PrintTo(const EndCase& endCase, std::ostream* out) { *out << endCase.name; }
@@ -98,17 +117,19 @@ const EndCase kEnds[] = {
          .Dialog(1000, "click 2")
          .Box("Do you want to stop copying files?*", "Yes")
          .Box("You have chosen to terminate Setup prematurely.*", "OK"),
-     "Renaming file:"},
+     "Renaming file:", NoChange, NoChange},
+    {"AbortedAtAReadOnlyTarget", AnswerFile::WholeInstallation().Box("Setup cannot copy the file *", "Abort"),
+     "Renaming file:", PlaceAReadOnlyTarget, RemoveTheReadOnlyTarget},
     {"FailedAtTheEnd", AnswerFile::WholeInstallation().Box("Setup was not completed*", "OK"),
-     "File installation is complete."},
+     "File installation is complete.", BreakTheReadmeKey, MendTheReadmeKey},
 };
 
 class RunEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(RunEnd, UndoesEveryChangeOfTheRun) {
     SampleServer server = SampleServer::LayOut();
-    if (std::string(GetParam().name) == "FailedAtTheEnd") server.InfReplace("Readme = ", "ReadmeFile = ");
     PrepareWorkstation();
+    GetParam().prepare(server);
     Workstation before = Workstation::Take();
     RunResult result = server.Setup().Answers(GetParam().answers).Run();
     ASSERT_ENDED_NORMALLY(result);
@@ -117,7 +138,7 @@ TEST_P(RunEnd, UndoesEveryChangeOfTheRun) {
     std::vector<std::string> changes = before.ChangesTo(Workstation::Take());
     EXPECT_TRUE(changes.empty()) << Joined(changes) << result.Describe();
     EXPECT_FALSE(FileExists(RecordPath()));
-    if (std::string(GetParam().name) == "FailedAtTheEnd") server.InfReplace("ReadmeFile = ", "Readme = ");
+    GetParam().mend(server);
     ExpectCleanInstallation(server);
 }
 
