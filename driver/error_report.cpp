@@ -8,6 +8,7 @@
 #include "product/state.h"
 #include "engine/checked.h"
 #include "engine/error_handler.h"
+#include "engine/journal.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/text.h"
@@ -60,6 +61,7 @@ void WriteAdministratorStatus(const char* status, const char* errorText) {
     char path[kDirectoryFileBufferSize];
     WindowsDirectoryWithDrive(path, kPathBufferSize);
     AppendBounded(path, sizeof path, "rvssetup.ini");
+    LeaveOutOfJournal(path);  // the run's result: kept when the run is undone
     CheckedCreateIniKeyValue(path, "stnsetup", "Status", status, kIniOverwrite);
     CheckedCreateIniKeyValue(path, "stnsetup", "Action", g_administratorAction, kIniOverwrite);
     // The error of an earlier run is no error of this one.

@@ -11,6 +11,7 @@
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/error_handler.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
 #include "engine/registry.h"
@@ -308,6 +309,7 @@ void RunInstallationMode() {
     BuildLogPath();
     OpenSetupLog(LogPath(), kLogAppend);
     WriteSetupLog(SettingTitle());
+    LogInterruptedRunRollBack();
 
     char workDirectory[kTextBufferSize];
     CheckedGetSymbolValue("STF_CWDDIR", workDirectory, sizeof workDirectory);
@@ -372,6 +374,10 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     }
     SetSystemDirectories();
     NoteResultPaths();
+    // A run killed before it ended is undone before this one changes
+    // anything; an installation then journals its own changes.
+    RollBackInterruptedRun();
+    if (!uninstall) BeginInstallJournal();
     DeclareSilentDefaults();
     if (uninstall) {
         BeginUninstallLog();
@@ -382,6 +388,7 @@ int SetupMain(HINSTANCE instance, LPSTR commandLine) {
     Ctl3dStart(instance);
     Ctl3dSubclassApp(instance);
     if (!LoadRegistryLibrary()) {
+        RollBackRunJournal();
         ShutDownEngine();
         unattended::NoteFailedOperation("LoadRegistryLibrary", GetLastError());
         unattended::NoteOutcome(unattended::Outcome::kFailed);

@@ -7,6 +7,7 @@
 #include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/file_changes_internal.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/uninstall_data_internal.h"
 
@@ -172,6 +173,7 @@ std::string TemporaryDirectoryFor(const std::string& target) {
     auto known = folders.made.find(key);
     if (known == folders.made.end()) {
         std::string folder = JoinDirectory(directory.c_str(), kCopyFolderName);
+        if (folder.size() < MAX_PATH - 16) JournalScratchFolder(folder.c_str());
         if (folder.size() >= MAX_PATH - 16 || !CreateDirectoryA(folder.c_str(), nullptr)) {
             folder.clear();
         } else {
@@ -416,6 +418,16 @@ CopyOutcome CopyFileKeepingNewer(LPCSTR source, LPCSTR target, bool overwrite, C
         DeleteFileA(temporary.c_str());
         return FailedWith(outcome, error);
     }
+    // The journal learns of the new file before it takes its place; a file
+    // it replaces is first set aside, so that a rollback can put it back.
+    if (targetAttributes == INVALID_FILE_ATTRIBUTES) {
+        JournalNewFile(target);
+    } else if (JournalActive() && !JournalSetFileAside(target)) {
+        error = GetLastError();
+        CloseHandle(to);
+        DeleteFileA(temporary.c_str());
+        return FailedWith(CopyOutcome::kFailed, error);
+    }
     switch (MoveFinishedCopyOver(to, temporary, target, likelyAbsent, &error)) {
     case Placed::kYes:
         return CopyOutcome::kCopied;
@@ -440,6 +452,7 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
     for (size_t end : DirectoryEnds(directory)) {
         std::string step = directory.substr(0, end);
         if (step.empty() || engine_internal::IsDirectoryPath(step.c_str())) continue;
+        JournalNewDirectory(step.c_str());
         if (CreateDirectoryA(step.c_str(), nullptr)) {
             if (record) RecordCreatedDirectory(step);
             continue;
@@ -498,7 +511,9 @@ int YnrcRemoveFile(LPCSTR path, int) {
     if (!path || !path[0]) return 1;
     if (engine_internal::PathAttributes(path) == INVALID_FILE_ATTRIBUTES) return 1;
     engine_internal::ForgetFreeSpace();
-    DeleteFileA(path);
+    // In a journalled run the file is set aside rather than deleted, so that
+    // a rollback can bring it back.
+    if (!JournalActive() || !JournalSetFileAside(path)) DeleteFileA(path);
     return engine_internal::PathAttributes(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }
 
@@ -514,5 +529,6 @@ BOOL FCreateIniKeyValue(LPCSTR file, LPCSTR section, LPCSTR key, LPCSTR value, i
         GetPrivateProfileStringA(section, key, kAbsent, existing, sizeof existing, file);
         if (lstrcmpA(existing, kAbsent) != 0) return TRUE;
     }
+    JournalFileContents(file);
     return WritePrivateProfileStringA(section, key, value ? value : "", file);
 }

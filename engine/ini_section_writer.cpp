@@ -9,6 +9,7 @@
 #include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/ini_section_writer_internal.h"
+#include "engine/journal.h"
 #include "engine/whole_file_internal.h"
 
 namespace {
@@ -140,5 +141,6 @@ bool ReplaceIniSection(LPCSTR path, LPCSTR section, const std::vector<std::strin
 BOOL FReplaceIniSection(LPCSTR file, LPCSTR section, LPCSTR lines) {
     std::vector<std::string> list;
     for (LPCSTR line = lines; line && *line; line += lstrlenA(line) + 1) list.push_back(line);
+    JournalFileContents(file);
     return engine_internal::ReplaceIniSection(file, section, list) ? TRUE : FALSE;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/journal.h"
 #include "engine/detection_internal.h"
 #include "engine/engine.h"
 #include "engine/file_changes_internal.h"
@@ -30,6 +31,7 @@ bool MakeGroupFolder(const std::string& name, std::string* folder) {
     }
     *folder = JoinDirectory(programs.c_str(), name);
     if (engine_internal::IsDirectoryPath(*folder)) return true;
+    JournalNewDirectory(folder->c_str());
     if (!CreateDirectoryA(folder->c_str(), nullptr)) return engine_internal::IsDirectoryPath(*folder);
     engine_internal::RecordCreatedGroup(name);
     return true;
@@ -100,6 +102,7 @@ bool SaveShortcut(const std::string& linkPath, const std::string& program, const
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             WCHAR widePath[MAX_PATH];
             if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH) > 0) {
+                JournalFileContents(linkPath.c_str());
                 saved = SUCCEEDED(file->Save(widePath, TRUE));
             }
             file->Release();

@@ -5,6 +5,7 @@
 
 #include "engine/error_handler.h"
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "engine/platform.h"
 
 #include <cstdio>
@@ -90,6 +91,7 @@ void WriteValue(LPCSTR operation, HKEY root, LPCSTR path, LPCSTR name, DWORD typ
         snprintf(openOperation, sizeof openOperation, "%s:open", operation);
         ReportAndEnd(openOperation);
     }
+    JournalRegistryValue(root, path, name);
     LONG result = g_functions.setValueEx
                       ? g_functions.setValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size)
                       : kMissingFunction;
@@ -191,6 +193,7 @@ bool RegKeyExists(HKEY root, LPCSTR path) {
 }
 
 void CreateRegKeyEx(HKEY root, LPCSTR path) {
+    JournalRegistryKey(root, path);
     HKEY key = nullptr;
     LONG result = g_functions.createKey ? g_functions.createKey(root, path, &key) : kMissingFunction;
     if (result != ERROR_SUCCESS) ReportAndEnd("CreateRegKeyEx");
@@ -242,5 +245,6 @@ void DeleteAllSubKeys(HKEY root, LPCSTR path) {
     // what a caller means.
     if (path == nullptr || *path == '\0') return;
     if (!RegKeyExists(root, path)) return;
+    JournalRegistryTree(root, path);
     if (!RemoveKeyTree(root, path)) ReportAndEnd("DeleteAllSubKeys");
 }

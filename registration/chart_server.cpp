@@ -1,6 +1,7 @@
 #include "registration/chart_server.h"
 
 #include "product/state.h"
+#include "engine/journal.h"
 #include "engine/registry.h"
 #include "engine/text.h"
 #include "registration/document_types.h"
@@ -15,12 +16,15 @@ const char kClassId[] = "{3F28A9C4-5D17-11D0-A3B6-00A0C91E2F58}";
 const int kKeySize = 128;
 
 void SetDefaultValue(LPCSTR key, LPCSTR value) {
+    JournalRegistryKey(HKEY_CLASSES_ROOT, key);
+    JournalRegistryValue(HKEY_CLASSES_ROOT, key, nullptr);
     RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value, static_cast<DWORD>(lstrlenA(value)));
 }
 
 }  // namespace
 
 void ConfigureChartServer(LPCSTR chartServerPath, LPCSTR networkDirectory) {
+    JournalFileContents(kChartIni);
     WritePrivateProfileStringA("Win3d", "DATA_PATH", networkDirectory, kChartIni);
     WritePrivateProfileStringA("FrameWindow", "WindowState", "MAXIMIZED", kChartIni);
     WritePrivateProfileStringA("FrameWindow", "left", "4", kChartIni);
@@ -37,6 +41,7 @@ void ConfigureChartServer(LPCSTR chartServerPath, LPCSTR networkDirectory) {
     SetDefaultValue(key, kClassId);
     FormatBounded(key, sizeof key, "CLSID\\%s", kClassId);
     HKEY handle;
+    JournalRegistryKey(HKEY_CLASSES_ROOT, key);
     if (RegCreateKeyA(HKEY_CLASSES_ROOT, key, &handle) == ERROR_SUCCESS) RegCloseKey(handle);
     FormatBounded(key, sizeof key, "CLSID\\%s\\ProgID", kClassId);
     SetDefaultValue(key, kProgramId);

@@ -1,5 +1,6 @@
 #include "registration/document_types.h"
 
+#include "engine/journal.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/paths.h"
@@ -16,10 +17,13 @@ const int kForeignTextSize = 2 * MAX_PATH;
 
 // RegSetValueA creates the key when missing; the result is not checked.
 void SetDefaultValue(LPCSTR key, LPCSTR value) {
+    JournalRegistryKey(HKEY_CLASSES_ROOT, key);
+    JournalRegistryValue(HKEY_CLASSES_ROOT, key, nullptr);
     RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value, static_cast<DWORD>(lstrlenA(value)));
 }
 
 void MakeKey(LPCSTR key) {
+    JournalRegistryKey(HKEY_CLASSES_ROOT, key);
     HKEY handle;
     if (RegCreateKeyA(HKEY_CLASSES_ROOT, key, &handle) == ERROR_SUCCESS) RegCloseKey(handle);
 }

@@ -3,6 +3,7 @@
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
+#include "engine/journal.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/registry.h"
@@ -131,6 +132,7 @@ void InstallODBCDriver(LPCSTR listPath, LPCSTR description, LPCSTR driverDirecto
     SetRegKeyValueEx(HKEY_LOCAL_MACHINE, key, "UsageCount", REG_DWORD, &count, sizeof count);
 
     WriteString(key, "Setup", setupPath);
+    JournalFileContents(kOdbcInstIni);
     WritePrivateProfileStringA(section, "Setup", setupPath, kOdbcInstIni);
     WriteString(key, "Driver", driverPath);
     WritePrivateProfileStringA(section, "Driver", driverPath, kOdbcInstIni);

@@ -1,5 +1,6 @@
 #include "registration/odbc_installer.h"
 
+#include "engine/journal.h"
 #include "engine/platform.h"
 
 namespace {
@@ -38,19 +39,32 @@ const Installer& TheInstaller() {
     return installer;
 }
 
+// The ODBC installer keeps its settings in the registry and in two INI
+// files, in ways of its own: all of them are journalled as they are before
+// a call changes them.
+void JournalOdbcSettings() {
+    JournalRegistryTree(HKEY_LOCAL_MACHINE, "Software\\ODBC");
+    JournalRegistryTree(HKEY_CURRENT_USER, "Software\\ODBC");
+    JournalFileContents("odbc.ini");
+    JournalFileContents("odbcinst.ini");
+}
+
 }  // namespace
 
 BOOL OdbcInstallDriverManager(LPSTR path, WORD size, WORD* length) {
+    JournalOdbcSettings();
     const Installer& odbc = TheInstaller();
     return odbc.installDriverManager ? odbc.installDriverManager(path, size, length) : FALSE;
 }
 
 BOOL OdbcConfigDataSource(HWND window, WORD request, LPCSTR driver, LPCSTR attributes) {
+    JournalOdbcSettings();
     const Installer& odbc = TheInstaller();
     return odbc.configDataSource ? odbc.configDataSource(window, request, driver, attributes) : FALSE;
 }
 
 BOOL OdbcWriteDSNToIni(LPCSTR dataSource, LPCSTR driver) {
+    JournalOdbcSettings();
     const Installer& odbc = TheInstaller();
     return odbc.writeDSNToIni ? odbc.writeDSNToIni(dataSource, driver) : FALSE;
 }

@@ -3,6 +3,7 @@
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
+#include "engine/journal.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
@@ -71,6 +72,7 @@ int CallServerRegistration(LPCSTR directory, LPCSTR fileName, bool reg, bool log
         if (log) LogSetupMessage(MSG_CANNOT_REGISTER, path);
         return 1;
     }
+    if (reg) JournalRegisteredLibrary(path);
     HRESULT result = entry();
     if (!FreeLibrary(library)) return 1;
     if (log) LogSetupMessage(result == 0 ? MSG_REGISTERED : MSG_CANNOT_REGISTER, path);

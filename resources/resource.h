@@ -27,6 +27,8 @@
 #define MSG_INI_FILE_NOT_OPENED           29    /* "Error:  %1s could not be opened!" */
 #define MSG_FOREIGN_USAGE_COUNT           12300 /* path: a count kept in another form, left alone */
 #define MSG_FILE_NOT_MOVED_ASIDE          12301 /* path: no backup could be made, the file stays */
+#define MSG_RUN_ROLLED_BACK               12302 /* count: the journal of this run played backwards */
+#define MSG_INTERRUPTED_RUN_ROLLED_BACK   12303 /* count: a killed run's journal played backwards */
 
 /* Setup errors */
 #define MSG_SETUP_ERROR_CAPTION           32    /* "Setup Error" */

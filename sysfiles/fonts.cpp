@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/journal.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/text.h"
@@ -60,6 +61,7 @@ bool AddOneFont(LPCSTR fontsFolder, LPCSTR item) {
 
     // The resource file of an earlier installation would make the next
     // call fail, and the font would never be added again.
+    JournalFileContents(resourcePath);
     DeleteFileA(resourcePath);
     if (!CreateScalableFontResourceA(0, resourcePath, trueTypeName, fontsFolder)) return false;
     if (!AddFontResourceWithin(fontsFolder, resourcePath)) return false;

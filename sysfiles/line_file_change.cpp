@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/journal.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
@@ -357,6 +358,7 @@ bool RewriteChangedFile(LPCSTR acceptedText) {
     DWORD attributes = exists ? GetFileAttributesA(original) : INVALID_FILE_ATTRIBUTES;
     bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     if (readOnly) SetFileAttributesA(original, attributes & ~FILE_ATTRIBUTE_READONLY);
+    JournalFileContents(original);
     if (!g_replace(temporary, original)) {
         if (readOnly) SetFileAttributesA(original, attributes);
         DeleteFileA(temporary);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/text.h"
 
@@ -76,6 +77,11 @@ int JoinFilePieces(LPCSTR directory, LPCSTR pieceStem, LPCSTR targetName) {
     if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY)) failed = true;
     if (!failed && !SetFileTime(target, nullptr, &firstTime, &firstTime)) failed = true;
     if (!CloseHandle(target)) failed = true;
+    if (!failed && joined > 0) {
+        char full[MAX_PATH];  // a bare name here is one in the working directory, not a profile's
+        DWORD got = GetFullPathNameA(targetName, sizeof full, full, nullptr);
+        JournalFileContents(got > 0 && got < sizeof full ? full : targetName);
+    }
     if (failed || joined == 0 || !MoveFileExA(temporary, targetName, MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(temporary);
         return 0;
@@ -83,7 +89,7 @@ int JoinFilePieces(LPCSTR directory, LPCSTR pieceStem, LPCSTR targetName) {
     for (int number = 0; number < joined; ++number) {
         char name[kNameSize];
         PieceName(name, sizeof name, pieceStem, number);
-        DeleteFileA(name);
+        if (!JournalActive() || !JournalSetFileAside(name)) DeleteFileA(name);
     }
     return 1;
 }

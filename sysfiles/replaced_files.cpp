@@ -1,9 +1,12 @@
 // Moving old product files aside before the copy.
 #include "sysfiles/replaced_files.h"
 
+#include <cstring>
+
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/text.h"
 #include "resources/resource.h"
@@ -55,12 +58,48 @@ bool FreeOldName(LPSTR out, int size, LPCSTR targetDirectory, LPCSTR name) {
     return false;
 }
 
-// Moves the file; across drives it is copied first, and the original goes
-// only once the copy is complete. A failed move leaves the original where it
-// was and no part of a backup.
+// True when both files can be read whole and hold the same bytes.
+bool SameBytes(LPCSTR first, LPCSTR second) {
+    HANDLE one = CreateFileA(first, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE two = CreateFileA(second, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    bool same = one != INVALID_HANDLE_VALUE && two != INVALID_HANDLE_VALUE &&
+                GetFileSize(one, nullptr) == GetFileSize(two, nullptr);
+    static char blockOne[32768];
+    static char blockTwo[32768];
+    while (same) {
+        DWORD gotOne = 0;
+        DWORD gotTwo = 0;
+        if (!ReadFile(one, blockOne, sizeof blockOne, &gotOne, nullptr) ||
+            !ReadFile(two, blockTwo, sizeof blockTwo, &gotTwo, nullptr) || gotOne != gotTwo) {
+            same = false;
+        } else if (gotOne == 0) {
+            break;
+        } else {
+            same = memcmp(blockOne, blockTwo, gotOne) == 0;
+        }
+    }
+    if (one != INVALID_HANDLE_VALUE) CloseHandle(one);
+    if (two != INVALID_HANDLE_VALUE) CloseHandle(two);
+    return same;
+}
+
+// Moves the file, the move journalled first. On one volume a rename; across
+// volumes the backup is copied, flushed and read back, and the original goes
+// only once the backup holds every byte of it. A failed move leaves the
+// original where it was and no part of a backup.
 bool MoveAsideWhole(LPCSTR source, LPCSTR target) {
-    if (MoveFileExA(source, target, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return true;
-    if (Exists(source) && Exists(target)) DeleteFileA(target);
+    JournalMovedFile(source, target);
+    if (MoveFileExA(source, target, MOVEFILE_WRITE_THROUGH)) return true;
+    if (GetLastError() != ERROR_NOT_SAME_DEVICE) return false;
+    bool kept = CopyFileA(source, target, TRUE) != FALSE;
+    if (kept) {
+        HANDLE backup = CreateFileA(target, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        kept = backup != INVALID_HANDLE_VALUE && FlushFileBuffers(backup);
+        if (backup != INVALID_HANDLE_VALUE) CloseHandle(backup);
+    }
+    kept = kept && SameBytes(source, target);
+    if (kept && DeleteFileA(source)) return true;
+    if (Exists(target)) DeleteFileA(target);
     return false;
 }
 

@@ -14,9 +14,11 @@
 #include "engine/checked.h"
 #include "engine/error_handler.h"
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/registry.h"
 #include "engine/text.h"
+#include "engine/unattended/unattended.h"
 #include "engine/well_known_keys.h"
 #include "resources/resource.h"
 #include "selection/destinations.h"
@@ -35,6 +37,11 @@ const char kPrintEngineLibrary[] = "rvpe32.dll";
 const int kValueSize = 261;
 
 bool g_exitStepDone = false;
+int g_interruptedRunUndone = -1;  // the start-up's rollback, for the setup log
+
+void JournalPath(LPSTR out, int size) {
+    FormatBounded(out, size, "%s%s", ProductWindowsDirectory(), kJournalFileName);
+}
 
 // A record value that cannot be written ends setup as a system error: a
 // record that silently lacks entries would make the uninstall leave things
@@ -160,35 +167,84 @@ void RecordTargetDirectory(LPCSTR networkDirectory, LPSTR out, int size) {
     FormatBounded(out, size, "%c:\\", windows[0]);
 }
 
+int RollBackInterruptedRun() {
+    char journal[MAX_PATH + 16];
+    JournalPath(journal, sizeof journal);
+    g_interruptedRunUndone = RollBackJournalFile(journal);
+    if (g_interruptedRunUndone >= 0) {
+        char text[kMessageBufferSize];
+        FormatSetupMessage(text, sizeof text, MSG_INTERRUPTED_RUN_ROLLED_BACK,
+                           std::to_string(g_interruptedRunUndone).c_str());
+        unattended::WriteToLogSwitchFile(std::string(text) + "\r\n");
+        unattended::SetReportValue("RolledBackInterruptedRun", std::to_string(g_interruptedRunUndone));
+    }
+    return g_interruptedRunUndone;
+}
+
+void LogInterruptedRunRollBack() {
+    if (g_interruptedRunUndone >= 0) {
+        LogSetupMessage(MSG_INTERRUPTED_RUN_ROLLED_BACK, std::to_string(g_interruptedRunUndone).c_str());
+    }
+}
+
+bool BeginInstallJournal() {
+    char journal[MAX_PATH + 16];
+    JournalPath(journal, sizeof journal);
+    char folder[MAX_PATH + 16];
+    FormatBounded(folder, sizeof folder, "%s%s", ProductWindowsDirectory(), kJournalFolderName);
+    return BeginJournal(journal, folder);
+}
+
 void FinishInstallRecord() {
-    if (!g_exitStepDone) {
-        g_exitStepDone = true;
-        WriteSetupLogBlank();
-        WriteSetupLog(SetupMessage(MSG_CLOSING_LOG));
-        LogRunEnd();  // the last line of whichever log is open (the uninstall's too)
-        if (SetupLogOpen()) CloseSetupLog();
+    if (g_exitStepDone) {
+        // A failure inside the exit step: the run did not complete.
+        RollBackRunJournal();
+        ExitSetup();
+    }
+    g_exitStepDone = true;
+    // Only the completion reaches the exit step outside the error handler.
+    int undone = -1;
+    if (ErrorHandlerRunning() && JournalActive()) undone = RollBackRunJournal();
+    WriteSetupLogBlank();
+    if (undone >= 0) LogSetupMessage(MSG_RUN_ROLLED_BACK, std::to_string(undone).c_str());
+    WriteSetupLog(SetupMessage(MSG_CLOSING_LOG));
+    LogRunEnd();  // the last line of whichever log is open (the uninstall's too)
+    if (SetupLogOpen()) CloseSetupLog();
 
-        // The record comes before the log copy: a failure of the log copy
-        // must not cost it.
-        char record[MAX_PATH + 16];
-        InstallRecordPath(record, sizeof record);
-        bool recorded = false;
-        if (CopyPassedFlag()) {
-            WriteInstallRecord(record);
-            recorded = true;
-        }
+    // The record is written under a name of its own (from the record there,
+    // which it adds to) and moved into place once whole. It comes before the
+    // log copy: a failure of the log copy must not cost it.
+    char record[MAX_PATH + 16];
+    InstallRecordPath(record, sizeof record);
+    char pending[MAX_PATH + 16];
+    FormatBounded(pending, sizeof pending, "%s%s", ProductWindowsDirectory(), kRecordNewFileName);
+    bool recorded = false;
+    if (CopyPassedFlag() && undone < 0) {
+        DeleteFileA(pending);
+        JournalNewFile(pending);  // a kill while it is written leaves none behind
+        if (IsExistingFile(record, kFileExists) && !CopyFileA(record, pending, FALSE)) ErrorHandler(kErrorSystem);
+        WriteInstallRecord(pending);
+        recorded = true;
+    }
 
-        if (IsExistingFile(LogPath(), kFileExists)) {
-            char logCopy[kDirectoryFileBufferSize];
-            CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
-            CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
-            CheckedRemoveFile(LogPath(), kRemoveFilePlain);
-            if (recorded) {
-                ListLogCopy(record, logCopy);
-                WritePrivateProfileStringA(nullptr, nullptr, nullptr, record);  // flush the profile cache
-            }
+    if (IsExistingFile(LogPath(), kFileExists)) {
+        char logCopy[kDirectoryFileBufferSize];
+        CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
+        CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
+        CheckedRemoveFile(LogPath(), kRemoveFilePlain);
+        if (recorded) {
+            ListLogCopy(pending, logCopy);
+            WritePrivateProfileStringA(nullptr, nullptr, nullptr, pending);  // flush the profile cache
         }
     }
+    if (recorded) {
+        JournalFileContents(record);
+        if (!MoveFileExA(pending, record, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            unattended::NoteFailedOperation("MoveFileEx: install record", GetLastError());
+            ErrorHandler(kErrorSystem);
+        }
+    }
+    EndJournal();
     ExitSetup();
 }
 

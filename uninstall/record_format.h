@@ -31,6 +31,13 @@
 
 // The record's file name in the product Windows directory.
 inline constexpr char kRecordFileName[] = "rvwunins.tal";
+// The record as it is being written, moved onto kRecordFileName in one step
+// once whole, so that no record is ever half-written.
+inline constexpr char kRecordNewFileName[] = "rvwunins.new";
+// Beside the record: an installation's journal (engine/journal.h) while it
+// runs, and the hidden folder of the files it keeps.
+inline constexpr char kJournalFileName[] = "rvwsetup.jnl";
+inline constexpr char kJournalFolderName[] = "rvwsetup.jnd";
 
 inline constexpr char kRecordInfoSection[] = "Info";
 // The directory the product runs from: the network directory, or the root of

@@ -328,20 +328,19 @@ INSTANTIATE_TEST_SUITE_P(Answers, GaugeCancel,
                          ::testing::Values(CancelCase{"YesStops", "Yes", true}, CancelCase{"NoGoesOn", "No", false}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
-TEST(FailureAfterTheCopy, StillLeavesAFullRecord) {
+// A run that fails after the copy is undone: no record is left to point at
+// files the rollback removed again, and the log says what was undone.
+TEST(FailureAfterTheCopy, IsRolledBackAndLeavesNoRecord) {
     SampleServer server = SampleServer::LayOut();
     // The readme key is read, checked, only at the very end.
     server.InfReplace("Readme = ", "ReadmeFile = ");
     RunResult result = server.Setup().Answers(FullRunAnswers().Box("Setup was not completed*", "OK")).Run();
     ASSERT_ENDED_NORMALLY(result);
     EXPECT_TRUE(result.LogContains("File installation is complete.")) << result.Describe();
-    std::string record = RecordPath();
-    ASSERT_TRUE(FileExists(record)) << result.Describe();
-    EXPECT_EQ(SectionOrder(record),
-              (std::vector<std::string>{"Files", "Dirs", "Progman Groups", "Progman Items", "Info", "SectionInstalled",
-                                        "RaisedCounts", "UsageCount"}));
-    EXPECT_FALSE(Entries(record, "UsageCount").empty());
-    EXPECT_EQ(Entries(record, "Files").back(), LogCopyPath());
+    EXPECT_TRUE(result.LogContains("changes to the workstation were undone")) << result.Describe();
+    EXPECT_FALSE(FileExists(RecordPath())) << result.Describe();
+    EXPECT_FALSE(FileExists(JoinPath(SystemDirectory(), "rvxlat32.dll")));
+    EXPECT_TRUE(FileExists(LogCopyPath()));
 }
 
 // Old product libraries in the system directory are moved aside into the

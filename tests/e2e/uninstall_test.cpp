@@ -81,16 +81,6 @@ struct RegistryState {
     }
 };
 
-// The changes but the uninstall's report of itself: its own log and the
-// administrator status, which every uninstall writes.
-std::vector<std::string> ChangesBesidesTheReport(std::vector<std::string> changes) {
-    const std::string windows = ToLower(WindowsDirectory());
-    for (const char* report : {"+ stnunins.log", "~ stnunins.log", "+ rvssetup.ini", "~ rvssetup.ini"}) {
-        std::string line = std::string(report, 2) + windows + (report + 2);
-        changes.erase(std::remove(changes.begin(), changes.end(), line), changes.end());
-    }
-    return changes;
-}
 
 }  // namespace
 
@@ -114,7 +104,7 @@ TEST(Uninstall, AnsweringNoToTheQuestionChangesNothing) {
 
     // Start-up copies the 3-D control library into the system directory in
     // either mode; the very same file already there is left alone.
-    std::vector<std::string> fileChanges = ChangesBesidesTheReport(filesBefore.ChangesTo(DriveCFiles()));
+    std::vector<std::string> fileChanges = WithoutTheUninstallReport(filesBefore.ChangesTo(DriveCFiles()));
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
     EXPECT_TRUE(ReadTextFile(SystemDirectory() + "\\ctl3d32.dll") == ctl3dBefore);
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
@@ -147,7 +137,7 @@ TEST_P(UnusableRecord, IsReportedAndNothingChanges) {
     ASSERT_TRUE(report) << result.Describe();
     EXPECT_EQ(report->caption, "Ravelin Zozuver Uninstaller");
     EXPECT_FALSE(result.FindBox("Ravelin Zozuver is removed from your system")) << result.Describe();
-    std::vector<std::string> fileChanges = ChangesBesidesTheReport(filesBefore.ChangesTo(DriveCFiles()));
+    std::vector<std::string> fileChanges = WithoutTheUninstallReport(filesBefore.ChangesTo(DriveCFiles()));
     EXPECT_TRUE(fileChanges.empty()) << Joined(fileChanges);
     std::vector<std::string> registryChanges = registryBefore.ChangesTo(RegistryState());
     EXPECT_TRUE(registryChanges.empty()) << Joined(registryChanges);

@@ -210,6 +210,11 @@ SetupRun& SetupRun::Environment(const std::string& name, std::optional<std::stri
     return *this;
 }
 
+SetupRun& SetupRun::KillWhenLogShows(const std::string& text) {
+    killText_ = text;
+    return *this;
+}
+
 RunResult SetupRun::Run() const {
     // Runs may start from several threads at once (two runs started together).
     static std::atomic<int> runCount{0};
@@ -238,8 +243,16 @@ RunResult SetupRun::Run() const {
         VersionOverride version(program_, version_);
         EnvironmentOverride environment(environment_);
         std::function<void(DWORD)> poll;
-        if (watchWindows_ || drive_) {
-            poll = [this, &result](DWORD process) {
+        if (watchWindows_ || drive_ || !killText_.empty()) {
+            poll = [this, &result, tempLog](DWORD process) {
+                if (!killText_.empty() && !result.killed &&
+                    ReadTextFile(tempLog).value_or("").find(killText_) != std::string::npos) {
+                    if (HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, process)) {
+                        result.killed = TerminateProcess(handle, 9) != FALSE;
+                        WaitForSingleObject(handle, 10000);
+                        CloseHandle(handle);
+                    }
+                }
                 if (watchWindows_) {
                     WindowWatch watch = {process, &result.visibleWindows};
                     EnumWindows(NoteVisibleWindow, reinterpret_cast<LPARAM>(&watch));

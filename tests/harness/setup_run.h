@@ -36,6 +36,7 @@ struct TraceBox {
 class RunResult {
 public:
     bool finished = false;  // ended by itself within the timeout
+    bool killed = false;    // killed by KillWhenLogShows
     DWORD exitCode = 0;
     std::string commandLine;
     std::string log;      // the setup log this run wrote ("" when none)
@@ -79,6 +80,9 @@ public:
     // No answer file: the run is interactive, and drive(process id) is
     // called every 20 ms while it runs, to act as its user.
     SetupRun& Interactive(std::function<void(DWORD)> drive);
+    // Kills the run (TerminateProcess, as a user's Task Manager would) as
+    // soon as its setup log in TEMP holds the text.
+    SetupRun& KillWhenLogShows(const std::string& text);
     // An environment variable for the run; nullopt removes it.
     SetupRun& Environment(const std::string& name, std::optional<std::string> value);
 
@@ -90,6 +94,7 @@ private:
     std::string version_;
     AnswerFile answers_;
     bool watchWindows_ = false;
+    std::string killText_;
     std::function<void(DWORD)> drive_;
     unsigned timeoutSeconds_ = 120;
     std::vector<std::pair<std::string, std::optional<std::string>>> environment_;

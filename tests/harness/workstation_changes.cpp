@@ -58,4 +58,13 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+std::vector<std::string> WithoutTheUninstallReport(std::vector<std::string> changes) {
+    const std::string windows = ToLower(WindowsDirectory());
+    for (const char* report : {"+ stnunins.log", "~ stnunins.log", "+ rvssetup.ini", "~ rvssetup.ini"}) {
+        std::string line = std::string(report, 2) + windows + (report + 2);
+        changes.erase(std::remove(changes.begin(), changes.end(), line), changes.end());
+    }
+    return changes;
+}
+
 }  // namespace harness

@@ -32,6 +32,10 @@ std::vector<std::string> Unexpected(const std::vector<std::string>& lines, const
 // The patterns that no line matches.
 std::vector<std::string> Unmet(const std::vector<std::string>& lines, const std::vector<std::string>& patterns);
 
+// The file changes but the uninstall's report of itself, which every
+// uninstall writes: its own log and the administrator status.
+std::vector<std::string> WithoutTheUninstallReport(std::vector<std::string> changes);
+
 // The text as a pattern that matches it alone.
 std::string Escaped(const std::string& text);
 
