@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "engine/error_handler.h"
-#include "engine/file_changes_internal.h"
 #include "engine/unattended/unattended.h"
 
 namespace {
@@ -390,20 +389,15 @@ std::string UnescapeJournalField(const std::string& field) {
     return out;
 }
 
-bool BeginJournal(LPCSTR path, LPCSTR keptFolder) {
+bool BeginJournal(LPCSTR path, LPCSTR keptFolder, LPCSTR madeDirectory) {
     Journal& journal = Current();
     Close(journal);
     journal.path = path;
     journal.folder = keptFolder;
-    // The journal's directory, when it is not there yet, is the run's first
-    // change: made (and recorded for the uninstall, as the run's other new
-    // directories are) and removed again by a rollback.
-    std::string directory = ParentOf(path);
-    std::string made;
-    if (!Exists(directory)) {
-        if (!engine_internal::CreateDirectoryTree(directory.c_str(), true)) return false;
-        made = directory;
-    }
+    // The journal's directory, when the caller made it for this run, is the
+    // run's first change, removed again by a rollback.
+    if (!Exists(ParentOf(path))) return false;
+    std::string made = madeDirectory ? madeDirectory : "";
     CreateDirectoryA(keptFolder, nullptr);
     SetFileAttributesA(keptFolder, FILE_ATTRIBUTE_HIDDEN);
     journal.file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -19,11 +19,12 @@
 #include <string>
 
 // Opens a new journal at path for this run (an earlier one there is removed:
-// the caller rolls it back first) and its kept-files folder; the journal's
-// directory is made when missing (recorded for the uninstall like any new
-// directory of the run, and removed by a rollback). False when the journal
+// the caller rolls it back first) and its kept-files folder. The journal's
+// directory must exist; madeDirectory names it when the caller made it for
+// this run (FCreateDir, recorded for the uninstall like any new directory of
+// the run), so that a rollback removes it again. False when the journal
 // could not be made; the run then goes on unjournalled.
-bool BeginJournal(LPCSTR path, LPCSTR keptFolder);
+bool BeginJournal(LPCSTR path, LPCSTR keptFolder, LPCSTR madeDirectory = nullptr);
 bool JournalActive();
 // A completed run: the journal is closed and removed with the files it kept.
 void EndJournal();

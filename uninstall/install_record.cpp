@@ -192,7 +192,17 @@ bool BeginInstallJournal() {
     JournalPath(journal, sizeof journal);
     char folder[MAX_PATH + 16];
     FormatBounded(folder, sizeof folder, "%s%s", ProductWindowsDirectory(), kJournalFolderName);
-    return BeginJournal(journal, folder);
+    // The product's directory, when it is not there yet, is the run's first
+    // change: made (recorded for the uninstall, as the run's other new
+    // directories are) before the journal that undoes it.
+    std::string directory = ProductWindowsDirectory();
+    while (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
+    bool made = false;
+    if (!FDirExists(directory.c_str())) {
+        if (!FCreateDir(directory.c_str(), kCreateDirRecord)) return false;
+        made = true;
+    }
+    return BeginJournal(journal, folder, made ? directory.c_str() : nullptr);
 }
 
 void FinishInstallRecord() {
