@@ -444,15 +444,16 @@ replay_code=${replay_code:-$replay_status}
 echo "setup.exe ended with exit code $replay_code ($(meaning "$replay_code")); a Unix parent sees $replay_status;" \
   "no window was shown"
 result_section "$replay_c/windows/rvssetup.ini" | indent
-# Each run's result section (rvssetup.ini, its answer file named) is its own.
-file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" | grep -v '^+ C:/windows/rvssetup.ini ' \
-  >"$demo_dir/changes-recorded.txt"
-file_changes "$demo_dir/replay-before.txt" "$demo_dir/replay-after.txt" | grep -v '^+ C:/windows/rvssetup.ini ' \
-  >"$demo_dir/changes-replayed.txt"
+# Each run's result section (rvssetup.ini, its answer file named) is its own,
+# and so are the log's first and last lines (the run's times and command
+# line), so the log copy's size is left out of the comparison.
+same_work() { grep -v '^+ C:/windows/rvssetup.ini ' | sed 's|^\(+ C:/windows/stnsetup.log\)  (.*)$|\1|'; }
+file_changes "$demo_dir/files-before.txt" "$demo_dir/files-after.txt" | same_work >"$demo_dir/changes-recorded.txt"
+file_changes "$demo_dir/replay-before.txt" "$demo_dir/replay-after.txt" | same_work >"$demo_dir/changes-replayed.txt"
 replay_differs=()
 if diff -u "$demo_dir/changes-recorded.txt" "$demo_dir/changes-replayed.txt" >"$demo_dir/changes-diff.txt"; then
   echo; echo "  The replay added and changed the same files, of the same sizes, as the recorded run"
-  echo "  (each wrote its own result section in rvssetup.ini)."
+  echo "  (each wrote its own result section in rvssetup.ini, and its own log's times)."
 else
   replay_differs+=(files)
   echo; echo "  Files that differ between the recorded run and the replay:"; indent <"$demo_dir/changes-diff.txt"
@@ -469,9 +470,10 @@ else
   replay_differs+=("registry values")
   echo "  Registry values that differ between the recorded run and the replay:"; indent <"$demo_dir/registry-diff.txt"
 fi
-if diff <(tr -d '\r' <"$drive_c/windows/stnsetup.log") <(tr -d '\r' <"$replay_c/windows/stnsetup.log") \
+log_body() { tr -d '\r' <"$1" | grep -v -e '^Setup started ' -e '^Setup ended '; }
+if diff <(log_body "$drive_c/windows/stnsetup.log") <(log_body "$replay_c/windows/stnsetup.log") \
    >"$demo_dir/log-diff.txt"; then
-  echo "  The two setup logs are the same."
+  echo "  The two setup logs are the same but for their start and end lines (times, command line)."
 else
   replay_differs+=("setup logs")
   echo "  The setup logs differ:"; indent <"$demo_dir/log-diff.txt"
