@@ -183,6 +183,8 @@ BOOL FLeaveCopyListTarget(LPCSTR path);
 // The copies' version rule: true when a copy of source replaces target (no
 // target, or neither the same or a newer version nor the same bytes there).
 BOOL FCopyReplacesExisting(LPCSTR source, LPCSTR target);
+// True when both files exist and hold exactly the same bytes.
+BOOL FFilesHoldSameBytes(LPCSTR first, LPCSTR second);
 
 // The mode numbers of the file changes.
 enum : int {

@@ -468,6 +468,10 @@ bool CreateDirectoryTree(LPCSTR path, bool record) {
 
 }  // namespace engine_internal
 
+BOOL FFilesHoldSameBytes(LPCSTR first, LPCSTR second) {
+    return first && second && SameContents(first, second) ? TRUE : FALSE;
+}
+
 BOOL FCopyReplacesExisting(LPCSTR source, LPCSTR target) {
     if (!source || !target) return FALSE;
     DWORD attributes = engine_internal::PathAttributes(target);

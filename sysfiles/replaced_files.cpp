@@ -1,7 +1,6 @@
 // Moving old product files aside before the copy.
 #include "sysfiles/replaced_files.h"
 
-#include <cstring>
 
 #include "product/messages.h"
 #include "product/state.h"
@@ -58,31 +57,6 @@ bool FreeOldName(LPSTR out, int size, LPCSTR targetDirectory, LPCSTR name) {
     return false;
 }
 
-// True when both files can be read whole and hold the same bytes.
-bool SameBytes(LPCSTR first, LPCSTR second) {
-    HANDLE one = CreateFileA(first, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    HANDLE two = CreateFileA(second, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    bool same = one != INVALID_HANDLE_VALUE && two != INVALID_HANDLE_VALUE &&
-                GetFileSize(one, nullptr) == GetFileSize(two, nullptr);
-    static char blockOne[32768];
-    static char blockTwo[32768];
-    while (same) {
-        DWORD gotOne = 0;
-        DWORD gotTwo = 0;
-        if (!ReadFile(one, blockOne, sizeof blockOne, &gotOne, nullptr) ||
-            !ReadFile(two, blockTwo, sizeof blockTwo, &gotTwo, nullptr) || gotOne != gotTwo) {
-            same = false;
-        } else if (gotOne == 0) {
-            break;
-        } else {
-            same = memcmp(blockOne, blockTwo, gotOne) == 0;
-        }
-    }
-    if (one != INVALID_HANDLE_VALUE) CloseHandle(one);
-    if (two != INVALID_HANDLE_VALUE) CloseHandle(two);
-    return same;
-}
-
 // Moves the file, the move journalled first. On one volume a rename; across
 // volumes the backup is copied, flushed and read back, and the original goes
 // only once the backup holds every byte of it. A failed move leaves the
@@ -97,7 +71,7 @@ bool MoveAsideWhole(LPCSTR source, LPCSTR target) {
         kept = backup != INVALID_HANDLE_VALUE && FlushFileBuffers(backup);
         if (backup != INVALID_HANDLE_VALUE) CloseHandle(backup);
     }
-    kept = kept && SameBytes(source, target);
+    kept = kept && FFilesHoldSameBytes(source, target);
     if (kept && DeleteFileA(source)) return true;
     if (Exists(target)) DeleteFileA(target);
     return false;
