@@ -144,19 +144,15 @@ double TimeBareStores(const std::string& record, const std::vector<std::string>&
     return elapsed;
 }
 
-// The shared-file pass's own loop over a record of `count` counted files.
-std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
-    std::string record = TempDirectory() + "uninstall bench shared.tal";
+// A record at `record` whose UsageCount section lists the names, each
+// counted `usage` in SharedDLLs.
+std::string MakeCountedRecord(const std::string& record, const std::vector<std::string>& names, DWORD usage) {
     std::string text = "[Info]\r\nTargetDir=C:\\RAVELIN\r\n[UsageCount]\r\n";
     HKEY key = nullptr;
     RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
-    names->clear();
-    for (int i = 0; i < count; ++i) {
-        std::string name = SharedName(i);
-        DWORD three = 3;
-        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), sizeof three);
-        names->push_back(name);
-        text += std::to_string(i) + "=" + name + "\r\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        RegSetValueExA(key, names[i].c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&usage), sizeof usage);
+        text += std::to_string(i) + "=" + names[i] + "\r\n";
     }
     RegCloseKey(key);
     HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -164,6 +160,13 @@ std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
     return record;
+}
+
+// The shared-file pass's own loop over a record of `count` counted files.
+std::string MakeSharedRecord(int count, std::vector<std::string>* names) {
+    names->clear();
+    for (int i = 0; i < count; ++i) names->push_back(SharedName(i));
+    return MakeCountedRecord(TempDirectory() + "uninstall bench shared.tal", *names, 3);
 }
 
 double TimeSharedPass(int count) {
@@ -187,25 +190,13 @@ double TimeSharedBare(int count) {
 std::string MakeLastUserRecord(int count, std::vector<std::string>* names) {
     std::string directory = TempDirectory() + "uninstall bench last";
     CreateDirectoryA(directory.c_str(), nullptr);
-    std::string record = TempDirectory() + "uninstall bench last.tal";
-    std::string text = "[Info]\r\nTargetDir=C:\\RAVELIN\r\n[UsageCount]\r\n";
-    HKEY key = nullptr;
-    RegCreateKeyA(HKEY_LOCAL_MACHINE, kSharedDlls, &key);
     names->clear();
     for (int i = 0; i < count; ++i) {
         std::string name = directory + "\\shared" + std::to_string(i) + ".dll";
         WriteEmptyFile(name);
-        DWORD one = 1;
-        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
         names->push_back(name);
-        text += std::to_string(i) + "=" + name + "\r\n";
     }
-    RegCloseKey(key);
-    HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
-    return record;
+    return MakeCountedRecord(TempDirectory() + "uninstall bench last.tal", *names, 1);
 }
 
 void RemoveLastUserLeftovers(const std::string& record, const std::vector<std::string>& names) {
