@@ -48,6 +48,10 @@ private:
     harness::HoldingProcess process_;
 };
 
+// The process end of a checked copy that fails, caught as an exception.
+struct RunEnded {};
+[[noreturn]] void ThrowRunEnded(int) { throw RunEnded(); }
+
 class CopyFault : public SourceAndTargetTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
     void SetUp() override {
@@ -99,6 +103,30 @@ protected:
         std::string entry = answer ? std::string("1=box|Setup cannot copy the file*|") + answer + "\r\n" : "";
         WriteTextFile(path, "[Answers]\r\n" + entry);
         answers::Open(path, dir_ / "trace.txt");
+    }
+    // The checked copy of the list with the fault in place, the box answered
+    // `answer` (null: unanswered), under /EXITCODES; the run's end is caught.
+    void RunCheckedCopyWithExitCodes(Fault fault, const char* answer) {
+        unattended::Switches switches;
+        switches.exitCodes = true;
+        unattended::SetSwitches(switches);
+        SetProcessEndForTests(ThrowRunEnded);
+        Inject(fault);
+        Answer(answer);
+        SetCopyProgressHooks(nullptr);
+        EXPECT_THROW(CheckedCopyFilesInCopyList(), RunEnded);
+        SetProcessEndForTests(nullptr);
+        ResetErrorHandlerForTests();
+        unattended::ResetForTests();
+    }
+
+    // A value of the result section the run wrote.
+    static std::string ResultValue(const char* key) {
+        char windows[MAX_PATH] = "";
+        GetWindowsDirectoryA(windows, MAX_PATH);
+        char value[64] = "";
+        GetPrivateProfileStringA("Unattended", key, "", value, sizeof value, (std::string(windows) + "\\rvssetup.ini").c_str());
+        return value;
     }
 
     // Files in the target directory other than the two of the list.
@@ -167,61 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"DiskFullUnanswered", Fault::kDiskFull, nullptr, grcCopyFailed, ERROR_DISK_FULL}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-struct RunEnded {};
-[[noreturn]] void ThrowRunEnded(int) { throw RunEnded(); }
-
 // The checked copy that the run's copy phase makes: a failed copy (the box
 // unanswered in an unattended run) ends the run, and its result section
 // names the copy and the real Windows error of the failed write, not that of
 // the box or the log that followed it.
 TEST_F(CopyFault, AFailedCopyReportsItsWindowsErrorInTheResult) {
-    unattended::Switches switches;
-    switches.exitCodes = true;
-    unattended::SetSwitches(switches);
-    SetProcessEndForTests(ThrowRunEnded);
-    Inject(Fault::kDiskFull);
-    Answer(nullptr);
-    SetCopyProgressHooks(nullptr);
-    EXPECT_THROW(CheckedCopyFilesInCopyList(), RunEnded);
-    SetProcessEndForTests(nullptr);
-    ResetErrorHandlerForTests();
-    unattended::ResetForTests();
-
-    char windows[MAX_PATH] = "";
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    std::string status = std::string(windows) + "\\rvssetup.ini";
-    char value[64] = "";
-    GetPrivateProfileStringA("Unattended", "Operation", "", value, sizeof value, status.c_str());
-    EXPECT_STREQ(value, "CopyFilesInCopyList");
-    GetPrivateProfileStringA("Unattended", "WindowsError", "", value, sizeof value, status.c_str());
-    EXPECT_STREQ(value, "112");
+    RunCheckedCopyWithExitCodes(Fault::kDiskFull, nullptr);
+    EXPECT_STREQ(ResultValue("Operation").c_str(), "CopyFilesInCopyList");
+    EXPECT_STREQ(ResultValue("WindowsError").c_str(), "112");
 }
 
 // Abort chosen in the box ends the run as the user's cancel: the result
 // says Cancel with its exit code and names no failed operation.
 TEST_F(CopyFault, AnAbortChosenEndsTheRunAsACancel) {
-    unattended::Switches switches;
-    switches.exitCodes = true;
-    unattended::SetSwitches(switches);
-    SetProcessEndForTests(ThrowRunEnded);
-    Inject(Fault::kReadOnly);
-    Answer("Abort");
-    SetCopyProgressHooks(nullptr);
-    EXPECT_THROW(CheckedCopyFilesInCopyList(), RunEnded);
-    SetProcessEndForTests(nullptr);
-    ResetErrorHandlerForTests();
-    unattended::ResetForTests();
-
-    char windows[MAX_PATH] = "";
-    GetWindowsDirectoryA(windows, MAX_PATH);
-    std::string status = std::string(windows) + "\\rvssetup.ini";
-    char value[64] = "";
-    GetPrivateProfileStringA("Unattended", "Result", "", value, sizeof value, status.c_str());
-    EXPECT_STREQ(value, "Cancel");
-    GetPrivateProfileStringA("Unattended", "ExitCode", "", value, sizeof value, status.c_str());
-    EXPECT_STREQ(value, "1602");
-    GetPrivateProfileStringA("Unattended", "Operation", "", value, sizeof value, status.c_str());
-    EXPECT_STREQ(value, "");
+    RunCheckedCopyWithExitCodes(Fault::kReadOnly, "Abort");
+    EXPECT_STREQ(ResultValue("Result").c_str(), "Cancel");
+    EXPECT_STREQ(ResultValue("ExitCode").c_str(), "1602");
+    EXPECT_STREQ(ResultValue("Operation").c_str(), "");
     EXPECT_TRUE(FileText(target_ + "\\big.dll") == kOld);
 }
 
