@@ -185,6 +185,10 @@ void EndRun() {
     if (g_engine.endRun) g_engine.endRun();
 }
 
+void EndRunForException(const char* entry) {
+    if (g_engine.endForException) g_engine.endForException(entry);
+}
+
 void NoteRunEnding() { g_notes.ending = true; }
 
 // ---------------------------------------------------------------------------
