@@ -6,6 +6,7 @@
 #include "engine/journal.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/paths.h"
 #include "engine/text.h"
 #include "product/messages.h"
@@ -400,7 +401,12 @@ extern "C" int WINAPI GetOldStringFromFile() {
     return 1;
 }
 
+static INT_PTR FileChangeDlgProcBody(HWND, UINT, WPARAM, LPARAM);
 extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("FileChangeDlgProc", FileChangeDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR FileChangeDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         FileChangeContext* context = lParam ? reinterpret_cast<FileChangeContext*>(lParam) : OwnContext();
         *context = FileChangeContext{};
