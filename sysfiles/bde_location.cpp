@@ -80,7 +80,12 @@ void FillEdit(HWND dialog, LPCSTR symbol, int item) {
 
 }  // namespace
 
-extern "C" void WINAPI SetDefaultBDELocation() { ProposeBDELocation(SystemDirectory()); }
+static void SetDefaultBDELocationBody();
+extern "C" void WINAPI SetDefaultBDELocation() {
+    CatchAtEntry("SetDefaultBDELocation", SetDefaultBDELocationBody);
+}
+
+static void SetDefaultBDELocationBody() { ProposeBDELocation(SystemDirectory()); }
 
 void ProposeBDELocation(LPCSTR systemDirectory) {
     char fallback[kBdeDirectoryMost + 1];

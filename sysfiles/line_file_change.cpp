@@ -369,7 +369,12 @@ bool RewriteChangedFile(LPCSTR acceptedText) {
     return true;
 }
 
+static int GetOldStringFromFileBody();
 extern "C" int WINAPI GetOldStringFromFile() {
+    return CatchAtEntry("GetOldStringFromFile", GetOldStringFromFileBody);
+}
+
+static int GetOldStringFromFileBody() {
     char original[kSymbolBufferSize];
     ReadSymbol("ORIGFILE", original, sizeof original);
     if (!FileExists(original)) return 1;
