@@ -14,6 +14,7 @@
 #include "engine/copy_progress_internal.h"
 #include "engine/engine.h"
 #include "engine/engine_data_internal.h"
+#include "engine/error_handler.h"
 #include "engine/unattended/answers.h"
 #include "engine/unattended/dialog_answers_internal.h"
 
@@ -119,7 +120,12 @@ const DLGTEMPLATE* GaugeTemplate() {
     return builder.Get();
 }
 
-INT_PTR CALLBACK GaugeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR GaugeProcBody(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK GaugeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("GaugeProc", GaugeProcBody, dialog, message, wParam, lParam);
+}
+
+INT_PTR GaugeProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             // Known to the answers by its template, not as a box's dialog.

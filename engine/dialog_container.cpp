@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/dialog_host_internal.h"
+#include "engine/error_handler.h"
 #include "engine/unattended/answers.h"
 #include "engine/unattended/dialog_answers_internal.h"
 
@@ -64,7 +65,12 @@ void UpdateCaptions() {
     }
 }
 
+LRESULT FocusHookBody(int, WPARAM, LPARAM);
 LRESULT CALLBACK FocusHook(int code, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("FocusHook", FocusHookBody, code, wParam, lParam);
+}
+
+LRESULT FocusHookBody(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const CWPRETSTRUCT* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
         if (sent->message == WM_SETFOCUS || sent->message == WM_KILLFOCUS) UpdateCaptions();
@@ -85,7 +91,12 @@ void Untrack(HostedDialog* hosted) {
     }
 }
 
+LRESULT ContainerProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("ContainerProc", ContainerProcBody, window, message, wParam, lParam);
+}
+
+LRESULT ContainerProcBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
@@ -146,7 +157,12 @@ void TraceClosed(const HostedDialog& hosted) {
     }
 }
 
+INT_PTR HostedDialogProcBody(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK HostedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("HostedDialogProc", HostedDialogProcBody, dialog, message, wParam, lParam);
+}
+
+INT_PTR HostedDialogProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     HostedDialog* hosted = static_cast<HostedDialog*>(GetPropA(dialog, kHostedProperty));
     if (!hosted) {
         hosted = g_creating;
@@ -272,7 +288,12 @@ void ReleaseIfGone(HostedDialog* hosted) {
 }
 
 namespace {
+BOOL ResizeContainerBody(HWND, LPARAM);
 BOOL CALLBACK ResizeContainer(HWND window, LPARAM parameter) {
+    return CatchAtEntry("ResizeContainer", ResizeContainerBody, window, parameter);
+}
+
+BOOL ResizeContainerBody(HWND window, LPARAM parameter) {
     HWND frame = reinterpret_cast<HWND>(parameter);
     if (GetParent(window) != frame) return TRUE;
     char className[64] = "";

@@ -7,6 +7,7 @@
 #include "engine/unattended/unattended.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/engine.h"
@@ -16,12 +17,14 @@ namespace {
 ScriptErrorHooks g_hooks = {};
 bool g_handlerEntered = false;  // set on the first entry, never cleared in a run
 bool g_shutDownDone = false;    // ExitSetup's shut-down runs once
+bool g_processEnding = false;   // the process end has been called
 ProcessEndFunction g_processEnd = nullptr;
 
 // The exit code is 0 unless /EXITCODES or /SILENT asks for the outcome
 // (unattended.h).
 [[noreturn]] void EndProcess() {
     int code = unattended::FinishRun();
+    g_processEnding = true;
     if (g_processEnd != nullptr) g_processEnd(code);
     exit(code);
 }
@@ -35,6 +38,7 @@ void SetProcessEndForTests(ProcessEndFunction end) { g_processEnd = end; }
 void ResetErrorHandlerForTests() {
     g_handlerEntered = false;
     g_shutDownDone = false;
+    g_processEnding = false;
 }
 
 bool ErrorHandlerRunning() { return g_handlerEntered; }
@@ -68,6 +72,17 @@ void EndForException(const char* entry, bool outOfMemory) {
     std::string line = "Error:  " + what;
     if (!FWriteToLogFile(line.c_str(), kLogLineEnd)) unattended::WriteToLogSwitchFile(line + "\r\n");
     ErrorHandler(kErrorSystem);
+}
+
+void EndForCaughtException(const char* entry) {
+    if (g_processEnding) throw;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        EndForException(entry, true);
+    } catch (...) {
+        EndForException(entry, false);
+    }
 }
 
 void ShowBufferOverflowBox() { DoMsgBox("Buffer Overflow", "MS-Setup Error", MB_OK | MB_ICONSTOP); }

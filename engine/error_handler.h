@@ -5,7 +5,9 @@
 // knows nothing of the product: the driver fills in its hooks.
 #pragma once
 
-#include <new>
+#include <utility>
+
+#include "engine/unattended/unattended.h"
 
 enum : int {
     kErrorSystem = 1024,  // a failed engine or system call
@@ -43,23 +45,29 @@ void SetProcessEndForTests(ProcessEndFunction end);
 void ResetErrorHandlerForTests();
 
 // An exception that would leave an entry point of the program (WinMain, a
-// dialog procedure or an exported operation, which Windows or another module
-// calls) ends the run as a failure instead: the entry and what happened
-// (memory exhausted, or another exception) are noted as the failing
-// operation and logged, and ErrorHandler(kErrorSystem) reports the error and
-// ends the run. Never returns.
+// window, dialog or hook procedure, an enumeration callback, which Windows
+// or another module calls) ends the run as a failure instead: the entry and
+// what happened (memory exhausted, or another exception) are noted as the
+// failing operation and logged, and ErrorHandler(kErrorSystem) reports the
+// error, rolls the run back through its exit step and ends the process.
+// Never returns.
 [[noreturn]] void EndForException(const char* entry, bool outOfMemory);
+// The same for the exception being handled; called inside a catch block.
+// When the process is ending already (a test's process end that throws on
+// its way out through the entry points), the exception goes on unchanged.
+[[noreturn]] void EndForCaughtException(const char* entry);
 
-// Runs body, the whole of such an entry point, and returns what it returns.
-template <typename Body>
-auto CatchAtEntry(const char* entry, Body&& body) -> decltype(body()) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        EndForException(entry, true);
-    } catch (...) {
-        EndForException(entry, false);
-    }
+// Runs body(args...), the whole of such an entry point, and returns what it
+// returns; an exception ends the run through EndForCaughtException. A
+// procedure that Windows calls back is written as
+//   Result CALLBACK XxxProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+//       return CatchAtEntry("XxxProc", XxxBody, w, m, wp, lp);
+//   }
+// (the automation below the engine proper has its own, unattended::CatchAtEntry,
+// which ends through the run-end call the frame lends it).
+template <typename Body, typename... Args>
+auto CatchAtEntry(const char* entry, Body&& body, Args... args) -> decltype(body(args...)) {
+    return unattended::CatchAtEntryThrough(EndForCaughtException, entry, std::forward<Body>(body), args...);
 }
 
 // Shows the "Buffer Overflow" box captioned "MS-Setup Error" (OK, stop icon).

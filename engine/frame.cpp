@@ -107,6 +107,7 @@ int InitializeFrame(LPCSTR commandLine) {
     unattended::EngineCalls calls;
     calls.writeLog = [](const char* line) { FWriteToLogFile(line, 1); };
     calls.endRun = [] { ErrorHandler(kErrorSystem); };
+    calls.endForException = EndForCaughtException;
     unattended::SetEngineCalls(calls);
     // Before the first window: a silent run never shows one.
     if (switches.silent) unattended::InstallSilentHook();

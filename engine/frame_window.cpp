@@ -10,6 +10,7 @@
 
 #include "engine/dialog_host_internal.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/frame_window_internal.h"
 #include "engine/window_text_internal.h"
 
@@ -43,7 +44,12 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
+LRESULT FrameProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("FrameProc", FrameProcBody, window, message, wParam, lParam);
+}
+
+LRESULT FrameProcBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1;  // the paint covers everything

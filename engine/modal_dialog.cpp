@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/unattended/dialog_answers_internal.h"
 
 namespace {
@@ -19,7 +20,12 @@ ModalShowing* g_creating = nullptr;
 
 // Calls the program's procedure with its own creation parameter, and tells
 // the dialog answers when the dialog is up and when it goes.
+INT_PTR ModalDialogProcBody(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK ModalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("ModalDialogProc", ModalDialogProcBody, dialog, message, wParam, lParam);
+}
+
+INT_PTR ModalDialogProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     ModalShowing* showing = static_cast<ModalShowing*>(GetPropA(dialog, kShowingProperty));
     if (!showing) {
         showing = g_creating;

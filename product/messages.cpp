@@ -8,6 +8,7 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/unattended/unattended.h"
 #include "resources/resource.h"
 
@@ -103,7 +104,12 @@ int AskSetupError(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
     return ShowErrorBox(number, a1, a2, a3, MB_ABORTRETRYIGNORE | MB_ICONSTOP, IDIGNORE);
 }
 
+static int LogShowErrorBody(UINT, LPCSTR, LPCSTR);
 extern "C" int WINAPI LogShowError(UINT number, LPCSTR a1, LPCSTR a2) {
+    return CatchAtEntry("LogShowError", LogShowErrorBody, number, a1, a2);
+}
+
+static int LogShowErrorBody(UINT number, LPCSTR a1, LPCSTR a2) {
     return ShowSetupError(number, a1, a2, "");
 }
 

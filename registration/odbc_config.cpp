@@ -4,6 +4,7 @@
 #include "product/state.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/registry.h"
 #include "engine/text.h"
 #include "registration/odbc_drivers.h"
@@ -90,7 +91,12 @@ void BackUpODBCIniFiles() {
     BackUp("ODBCINST.INI", "ODBCINST.B~1");
 }
 
+static int UpdateODBCIniBody();
 extern "C" int WINAPI UpdateODBCIni() {
+    return CatchAtEntry("UpdateODBCIni", UpdateODBCIniBody);
+}
+
+static int UpdateODBCIniBody() {
     char path[kLongPathBufferSize];
     WORD length = 0;
     DWORD countBefore = 0;

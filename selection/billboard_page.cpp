@@ -2,6 +2,7 @@
 #include "selection/billboard_page.h"
 
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 
@@ -50,7 +51,12 @@ void PaintBillboard(HWND dialog) {
 
 }  // namespace
 
-extern "C" INT_PTR CALLBACK PageDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+static INT_PTR PageDlgProcBody(HWND, UINT, WPARAM, LPARAM);
+extern "C" INT_PTR CALLBACK PageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("PageDlgProc", PageDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR PageDlgProcBody(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (IsDialogMessageNumber(message, WM_INITDIALOG)) {
         PlaceBillboard(dialog);
         ReactivateSetupScript();

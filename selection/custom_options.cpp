@@ -4,6 +4,7 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
@@ -147,7 +148,12 @@ int RunCustomOptionsDialog() {
     }
 }
 
+static INT_PTR CustomOptionsDlgProcBody(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK CustomOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("CustomOptionsDlgProc", CustomOptionsDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR CustomOptionsDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         SubclassOptionList(GetDlgItem(dialog, IDC_OPTION_LIST));

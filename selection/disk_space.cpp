@@ -6,6 +6,7 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "resources/resource.h"
 #include "selection/costing_internal.h"
 
@@ -180,7 +181,12 @@ void ReadDriveSpace(LPCSTR target) {
     ReadOneDrive("SYSDRIVE", SystemDirectory(), &known, &g_figures.systemRequired, &g_figures.systemAvailable);
 }
 
-void WINAPI CalculateDiskSpace(int, int costOnly) {
+static void CalculateDiskSpaceBody(int, int);
+void WINAPI CalculateDiskSpace(int ignored, int costOnly) {
+    CatchAtEntry("CalculateDiskSpace", CalculateDiskSpaceBody, ignored, costOnly);
+}
+
+static void CalculateDiskSpaceBody(int, int costOnly) {
     char source[kDirectorySize + 1] = "";
     char target[kDirectorySize + 1] = "";
     CbGetSymbolValue("STF_SRCDIR", source, sizeof source);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/error_handler.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "resources/resource.h"
@@ -39,7 +40,12 @@ void SubclassOptionList(HWND list) {
         SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OptionListProc)));
 }
 
+static LRESULT OptionListProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK OptionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("OptionListProc", OptionListProcBody, list, message, wParam, lParam);
+}
+
+static LRESULT OptionListProcBody(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     // Space ticks or unticks the selected entry, as a click on its box does;
     // the character it makes is no search for an entry.
     if (message == WM_KEYDOWN && wParam == VK_SPACE) {

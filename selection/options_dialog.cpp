@@ -4,11 +4,17 @@
 
 #include "product/messages.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 #include "selection/disk_space.h"
 
-extern "C" INT_PTR CALLBACK StnOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR StnOptionsDlgProcBody(HWND, UINT, WPARAM, LPARAM);
+extern "C" INT_PTR CALLBACK StnOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("StnOptionsDlgProc", StnOptionsDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR StnOptionsDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (IsDialogMessageNumber(message, WM_INITDIALOG)) {
         CenterDialog(dialog);
         WriteSetupLogBlank();

@@ -12,6 +12,7 @@
 #include "product/messages.h"
 #include "product/settings.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/ini_keys.h"
 #include "resources/resource.h"
 #include "selection/ansi_chars.h"
@@ -247,7 +248,12 @@ void ReadSectionDescriptions(SectionNode* root, LPCSTR settingsFile) {
     }
 }
 
+static int MakeSectionListBody(LPCSTR);
 int WINAPI MakeSectionList(LPCSTR infPath) {
+    return CatchAtEntry("MakeSectionList", MakeSectionListBody, infPath);
+}
+
+static int MakeSectionListBody(LPCSTR infPath) {
     FSetSymbolValue("OPTIONLIST", "");
     FSetSymbolValue("SPECIALLIST", "");
 

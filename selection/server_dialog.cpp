@@ -4,6 +4,7 @@
 
 #include "product/messages.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
 
@@ -17,7 +18,12 @@ void LogItemText(HWND dialog, int item) {
 
 }  // namespace
 
-extern "C" INT_PTR CALLBACK ServerConfigDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR ServerConfigDlgProcBody(HWND, UINT, WPARAM, LPARAM);
+extern "C" INT_PTR CALLBACK ServerConfigDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("ServerConfigDlgProc", ServerConfigDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR ServerConfigDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (IsDialogMessageNumber(message, WM_INITDIALOG)) {
         CenterDialog(dialog);
         WriteSetupLogBlank();

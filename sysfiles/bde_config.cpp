@@ -6,6 +6,7 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/registry.h"
 #include "engine/paths.h"
 #include "engine/text.h"
@@ -95,7 +96,12 @@ void UpdateBDEUseCount(bool add) {
     }
 }
 
+static void WriteBDEIniBody();
 extern "C" void WINAPI WriteBDEIni() {
+    CatchAtEntry("WriteBDEIni", WriteBDEIniBody);
+}
+
+static void WriteBDEIniBody() {
     if (!SpecialKeyState("BDE")) return;
     HCURSOR cursor = HShowWaitCursor();
 

@@ -5,6 +5,7 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/registry.h"
 #include "engine/paths.h"
 #include "engine/text.h"
@@ -79,7 +80,12 @@ void FillEdit(HWND dialog, LPCSTR symbol, int item) {
 
 }  // namespace
 
-extern "C" void WINAPI SetDefaultBDELocation() { ProposeBDELocation(SystemDirectory()); }
+static void SetDefaultBDELocationBody();
+extern "C" void WINAPI SetDefaultBDELocation() {
+    CatchAtEntry("SetDefaultBDELocation", SetDefaultBDELocationBody);
+}
+
+static void SetDefaultBDELocationBody() { ProposeBDELocation(SystemDirectory()); }
 
 void ProposeBDELocation(LPCSTR systemDirectory) {
     char fallback[kBdeDirectoryMost + 1];
@@ -108,7 +114,12 @@ void ProposeBDELocation(LPCSTR systemDirectory) {
     CheckedSetSymbolValue("BDECONFDIR", configDirectory);
 }
 
-extern "C" INT_PTR CALLBACK BDELocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR BDELocationDlgProcBody(HWND, UINT, WPARAM, LPARAM);
+extern "C" INT_PTR CALLBACK BDELocationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("BDELocationDlgProc", BDELocationDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR BDELocationDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (IsDialogMessageNumber(message, WM_INITDIALOG)) {
         CenterDialog(dialog);
         WriteSetupLogBlank();

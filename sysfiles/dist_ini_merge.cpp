@@ -9,6 +9,7 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/ini_keys.h"
 #include "engine/paths.h"
 #include "engine/text.h"
@@ -75,7 +76,12 @@ bool CollectIniSectionNames(LPCSTR path, LPCSTR list) {
     return true;
 }
 
+static int MergeRVWDistIniBody();
 extern "C" int WINAPI MergeRVWDistIni() {
+    return CatchAtEntry("MergeRVWDistIni", MergeRVWDistIniBody);
+}
+
+static int MergeRVWDistIniBody() {
     char oldFile[MAX_PATH];
     char newFile[MAX_PATH];
     FormatBounded(oldFile, sizeof oldFile, "%s%s", WindowsDirectory(), "rvwd32.old");

@@ -6,6 +6,7 @@
 #include "engine/journal.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/text.h"
 #include "product/fonts_folder.h"
 #include "product/messages.h"
@@ -76,7 +77,12 @@ bool AddOneFont(LPCSTR fontsFolder, LPCSTR item) {
 
 }  // namespace
 
+static int AddFontsToWindowsBody(LPCSTR, LPCSTR);
 extern "C" int WINAPI AddFontsToWindows(LPCSTR fontsFolder, LPCSTR listSymbol) {
+    return CatchAtEntry("AddFontsToWindows", AddFontsToWindowsBody, fontsFolder, listSymbol);
+}
+
+static int AddFontsToWindowsBody(LPCSTR fontsFolder, LPCSTR listSymbol) {
     bool added = false;
     unsigned count = UsGetListLength(listSymbol);
     for (unsigned i = 1; i <= count; ++i) {

@@ -3,6 +3,7 @@
 
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/paths.h"
 #include "engine/text.h"
 #include "product/messages.h"
@@ -29,7 +30,12 @@ const char* const kGridFiles[] = {"LINKGRID.INI", "MARKGRID.INI", "TRUBRWSE.INI"
 
 }  // namespace
 
+static int UpdateTrueGridIniBody();
 extern "C" int WINAPI UpdateTrueGridIni() {
+    return CatchAtEntry("UpdateTrueGridIni", UpdateTrueGridIniBody);
+}
+
+static int UpdateTrueGridIniBody() {
     if (!SpecialKeyState("Truegrid")) return 0;
     HCURSOR cursor = HShowWaitCursor();
     WriteSetupLogBlank();

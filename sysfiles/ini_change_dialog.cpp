@@ -2,6 +2,7 @@
 #include "sysfiles/ini_change_dialog.h"
 
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/text.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
@@ -26,7 +27,12 @@ void ApplyTitle(HWND dialog) {
 
 }  // namespace
 
-extern "C" INT_PTR CALLBACK IniFileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR IniFileChangeDlgProcBody(HWND, UINT, WPARAM, LPARAM);
+extern "C" INT_PTR CALLBACK IniFileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("IniFileChangeDlgProc", IniFileChangeDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR IniFileChangeDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         CenterDialog(dialog);
         ApplyTitle(dialog);

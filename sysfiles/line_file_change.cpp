@@ -6,6 +6,7 @@
 #include "engine/journal.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/paths.h"
 #include "engine/text.h"
 #include "product/messages.h"
@@ -368,7 +369,12 @@ bool RewriteChangedFile(LPCSTR acceptedText) {
     return true;
 }
 
+static int GetOldStringFromFileBody();
 extern "C" int WINAPI GetOldStringFromFile() {
+    return CatchAtEntry("GetOldStringFromFile", GetOldStringFromFileBody);
+}
+
+static int GetOldStringFromFileBody() {
     char original[kSymbolBufferSize];
     ReadSymbol("ORIGFILE", original, sizeof original);
     if (!FileExists(original)) return 1;
@@ -400,7 +406,12 @@ extern "C" int WINAPI GetOldStringFromFile() {
     return 1;
 }
 
+static INT_PTR FileChangeDlgProcBody(HWND, UINT, WPARAM, LPARAM);
 extern "C" INT_PTR CALLBACK FileChangeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("FileChangeDlgProc", FileChangeDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR FileChangeDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         FileChangeContext* context = lParam ? reinterpret_cast<FileChangeContext*>(lParam) : OwnContext();
         *context = FileChangeContext{};

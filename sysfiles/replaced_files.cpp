@@ -5,6 +5,7 @@
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/text.h"
@@ -84,7 +85,12 @@ void MoveAside(LPCSTR sourceDirectory, LPCSTR pattern) {
 
 }  // namespace
 
+static int BuildFileListBody(LPCSTR, LPCSTR, LPCSTR);
 extern "C" int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR listSymbol) {
+    return CatchAtEntry("BuildFileList", BuildFileListBody, directory, pattern, listSymbol);
+}
+
+static int BuildFileListBody(LPCSTR directory, LPCSTR pattern, LPCSTR listSymbol) {
     char search[MAX_PATH];
     if (!InDirectory(search, sizeof search, directory, pattern)) return 0;
     WIN32_FIND_DATAA found;
@@ -100,7 +106,12 @@ extern "C" int WINAPI BuildFileList(LPCSTR directory, LPCSTR pattern, LPCSTR lis
     return 1;
 }
 
+static int RenameExistingFileBody(LPCSTR, LPCSTR, LPCSTR);
 extern "C" int WINAPI RenameExistingFile(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory) {
+    return CatchAtEntry("RenameExistingFile", RenameExistingFileBody, sourceDirectory, pattern, targetDirectory);
+}
+
+static int RenameExistingFileBody(LPCSTR sourceDirectory, LPCSTR pattern, LPCSTR targetDirectory) {
     if (!FSetSymbolValue(kFileList, "")) {
         ShowSetupError(MSG_FILE_LIST_OUT_OF_MEMORY);
         FRemoveSymbol(kFileList);

@@ -3,6 +3,7 @@
 
 #include "product/messages.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/unattended/unattended.h"
 #include "resources/resource.h"
 #include "selection/dialog_utils.h"
@@ -49,7 +50,12 @@ INT_PTR ShowModal(int message) {
 
 }  // namespace
 
+static INT_PTR ShowMessageDlgProcBody(HWND, UINT, WPARAM, LPARAM);
 extern "C" INT_PTR WINAPI ShowMessageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("ShowMessageDlgProc", ShowMessageDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR ShowMessageDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             CenterDialog(dialog);

@@ -11,6 +11,7 @@
 #include "engine/unattended/answers.h"
 #include "engine/checked.h"
 #include "engine/engine.h"
+#include "engine/error_handler.h"
 #include "engine/limits.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
@@ -155,7 +156,12 @@ bool IsInstallRecord(LPCSTR recordPath) {
     return GetPrivateProfileStringA(kRecordInfoSection, nullptr, "", names, sizeof names, recordPath) > 0;
 }
 
+static INT_PTR DeleteSharedFileDlgProcBody(HWND, UINT, WPARAM, LPARAM);
 extern "C" INT_PTR CALLBACK DeleteSharedFileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("DeleteSharedFileDlgProc", DeleteSharedFileDlgProcBody, dialog, message, wParam, lParam);
+}
+
+static INT_PTR DeleteSharedFileDlgProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(dialog);

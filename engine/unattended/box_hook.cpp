@@ -197,7 +197,12 @@ void ReadAndAnswerBox(BoxRecord* record) {
                  reinterpret_cast<LPARAM>(GetDlgItem(box, answer.id)));
 }
 
+LRESULT BoxSpyProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK BoxSpyProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    return unattended::CatchAtEntry("BoxSpyProc", BoxSpyProcBody, box, message, wParam, lParam);
+}
+
+LRESULT BoxSpyProcBody(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     BoxRecord* record = static_cast<BoxRecord*>(GetPropA(box, kBoxRecordProperty));
     if (!record) return DefWindowProcA(box, message, wParam, lParam);
     WNDPROC oldProc = record->oldProc;
@@ -250,7 +255,12 @@ bool IsUnknownTopLevelDialog(HWND window) {
     return GetPropA(window, dialog_answers::kKnownDialogProperty) == nullptr;
 }
 
+LRESULT CbtHookBody(int, WPARAM, LPARAM);
 LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    return unattended::CatchAtEntry("CbtHook", CbtHookBody, code, wParam, lParam);
+}
+
+LRESULT CbtHookBody(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND window = reinterpret_cast<HWND>(wParam);
         if (IsMessageBox(window)) {

@@ -61,7 +61,12 @@ struct ControlSearch {
     HWND found;
 };
 
+BOOL FindControlProcBody(HWND, LPARAM);
 BOOL CALLBACK FindControlProc(HWND window, LPARAM parameter) {
+    return unattended::CatchAtEntry("FindControlProc", FindControlProcBody, window, parameter);
+}
+
+BOOL FindControlProcBody(HWND window, LPARAM parameter) {
     ControlSearch* search = reinterpret_cast<ControlSearch*>(parameter);
     if (GetDlgCtrlID(window) == search->id) {
         search->found = window;
@@ -273,7 +278,12 @@ void Step(UINT serial) {
     ClickDefault(dialog, templateId);
 }
 
+LRESULT RunnerProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK RunnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return unattended::CatchAtEntry("RunnerProc", RunnerProcBody, window, message, wParam, lParam);
+}
+
+LRESULT RunnerProcBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kStepMessage) {
         Step(static_cast<UINT>(wParam));
         return 0;

@@ -110,7 +110,12 @@ void NoteShowing(Showing* showing, const std::string& closing) {
     WriteFile();
 }
 
+LRESULT ShowingProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ShowingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return unattended::CatchAtEntry("ShowingProc", ShowingProcBody, dialog, message, wParam, lParam);
+}
+
+LRESULT ShowingProcBody(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     Showing* showing = static_cast<Showing*>(GetPropA(dialog, kShowingProperty));
     if (!showing) return DefWindowProcA(dialog, message, wParam, lParam);
     WNDPROC oldProc = showing->oldProc;

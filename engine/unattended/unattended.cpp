@@ -185,6 +185,10 @@ void EndRun() {
     if (g_engine.endRun) g_engine.endRun();
 }
 
+void EndRunForException(const char* entry) {
+    if (g_engine.endForException) g_engine.endForException(entry);
+}
+
 void NoteRunEnding() { g_notes.ending = true; }
 
 // ---------------------------------------------------------------------------
@@ -196,7 +200,12 @@ namespace {
 const char kSilentProcProperty[] = "EngineSilentOldProc";
 HHOOK g_silentHook = nullptr;
 
+LRESULT SilentWindowProcBody(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK SilentWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("SilentWindowProc", SilentWindowProcBody, window, message, wParam, lParam);
+}
+
+LRESULT SilentWindowProcBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC oldProc = reinterpret_cast<WNDPROC>(GetPropA(window, kSilentProcProperty));
     if (!oldProc) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_WINDOWPOSCHANGING && lParam) {
@@ -216,7 +225,12 @@ LRESULT CALLBACK SilentWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return result;
 }
 
+LRESULT SilentCbtHookBody(int, WPARAM, LPARAM);
 LRESULT CALLBACK SilentCbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    return CatchAtEntry("SilentCbtHook", SilentCbtHookBody, code, wParam, lParam);
+}
+
+LRESULT SilentCbtHookBody(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         HWND window = reinterpret_cast<HWND>(wParam);
         CBT_CREATEWNDA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);

@@ -30,6 +30,8 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace unattended {
 
@@ -90,6 +92,9 @@ int FinishRun();
 struct EngineCalls {
     void (*writeLog)(const char* line) = nullptr;
     void (*endRun)() = nullptr;
+    // The end of a run for an exception caught at an entry point (called
+    // inside the catch block; see CatchAtEntryThrough).
+    void (*endForException)(const char* entry) = nullptr;
 };
 void SetEngineCalls(const EngineCalls& calls);
 
@@ -103,6 +108,36 @@ void LogAnsweredByDefault(const std::string& what, const std::string& answer);
 bool StopForUnanswered(const std::string& what);
 // Ends the run through the engine's endRun; returns only when there is none.
 void EndRun();
+
+// Entry points: a procedure that Windows calls back (a window, dialog or
+// hook procedure, an enumeration callback) must not let an exception leave
+// it, since it would unwind through the system's own frames. Such a
+// procedure is written as a body function called through
+// CatchAtEntryThrough, which runs body(args...) and returns what it
+// returns; an exception that would leave the body is handed to `end`, called
+// inside the catch block, which ends the run (the engine's is the error
+// handler: CatchAtEntry in engine/error_handler.h). Should `end` return, the
+// entry returns a zero result.
+using CaughtExceptionEnd = void (*)(const char* entry);
+template <typename Body, typename... Args>
+auto CatchAtEntryThrough(CaughtExceptionEnd end, const char* entry, Body&& body, Args... args)
+    -> decltype(body(args...)) {
+    using Result = decltype(body(args...));
+    try {
+        return std::forward<Body>(body)(args...);
+    } catch (...) {
+        end(entry);
+    }
+    if constexpr (!std::is_void_v<Result>) return Result{};
+}
+// The automation's entry points end through the engine's lent
+// endForException; returns only when none is lent (before start-up).
+void EndRunForException(const char* entry);
+template <typename Body, typename... Args>
+auto CatchAtEntry(const char* entry, Body&& body, Args... args) -> decltype(body(args...)) {
+    return CatchAtEntryThrough(EndRunForException, entry, std::forward<Body>(body), args...);
+}
+
 // The error handler runs: the run is ending, no question stops it again.
 void NoteRunEnding();
 
