@@ -15,6 +15,7 @@ set -uo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/keyboard_lib.sh" keyboard_run "${1:-}"
 
+new_workstation
 start_setup /EXITCODES '/LOG=C:\keys.log'
 
 # Dialog 750: its accelerator Alt+C (Continue).
