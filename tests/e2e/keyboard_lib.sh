@@ -26,8 +26,6 @@ record=$drive_c/windows/Ravelin/rvwunins.tal
 status=$drive_c/windows/rvssetup.ini
 export SETUP_WINE_TEMPLATE=$build/wine-template
 
-display=110
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 xvfb_pid=""
 run_pid=""
 finish() {
@@ -40,10 +38,13 @@ finish() {
 }
 trap finish EXIT
 
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a free display number itself and writes it once it listens:
+# keyboard runs side by side never race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=:$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "$kb_name: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=:$(tr -d '\n' <"$work/display")
 
 # KEYBOARD_SHOTS=DIR: a failed run leaves a picture of the screen there.
 fail() {
