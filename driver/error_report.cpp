@@ -18,6 +18,8 @@
 
 namespace {
 
+char g_missingAtStartUp[kMessageBufferSize] = "";
+
 void ReportScriptError(int code) {
     char codeText[16];
     wsprintfA(codeText, "%d", code);
@@ -38,7 +40,7 @@ void ReportScriptError(int code) {
 
     char systemError[kTextBufferSize];
     FormatSetupMessage(systemError, sizeof systemError, MSG_SYSTEM_ERROR);
-    LogShowError(MSG_NOT_COMPLETE_ERROR, systemError, "");
+    ShowSetupErrorWithDetail(MSG_NOT_COMPLETE_ERROR, systemError, g_missingAtStartUp);
     if (IsAdminMode()) WriteAdministratorStatus("Error", systemError);
 }
 
@@ -54,6 +56,8 @@ namespace {
 const char* g_administratorAction = "Install";
 
 }  // namespace
+
+void NoteMissingAtStartUp(const char* text) { lstrcpynA(g_missingAtStartUp, text, sizeof g_missingAtStartUp); }
 
 void SetAdministratorAction(const char* action) { g_administratorAction = action; }
 

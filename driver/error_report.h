@@ -10,3 +10,8 @@ void InstallScriptErrorHooks();
 // Without an error text an earlier run's "Error" goes.
 void WriteAdministratorStatus(const char* status, const char* errorText);
 void SetAdministratorAction(const char* action);
+
+// What a failure at start-up found missing (the setup INF or its directory),
+// as the person at the workstation reads it: the box of the system error that
+// ends the run shows it below its first line. Kept until the process ends.
+void NoteMissingAtStartUp(const char* text);

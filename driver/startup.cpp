@@ -77,6 +77,32 @@ bool ParseUninstallSwitch(LPSTR commandLine, LPSTR pathBuffer) {
     return present;
 }
 
+namespace {
+
+// A setup INF that is not there: the log and the system error's box that
+// follows name it, or the directory it should be in when that is missing.
+void NameMissingInf(const char* infPath) {
+    char directory[kLongPathBufferSize];
+    lstrcpynA(directory, infPath, sizeof directory);
+    char* name = nullptr;
+    for (char* p = directory; *p; p = CharNextA(p)) {
+        if (*p == '\\') name = p;
+    }
+    if (name) name[1] = '\0';
+    DWORD attributes = name ? GetFileAttributesA(directory) : FILE_ATTRIBUTE_DIRECTORY;
+    bool directoryMissing = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    char text[kMessageBufferSize];
+    if (directoryMissing) {
+        FormatSetupMessage(text, sizeof text, MSG_SETUP_DIRECTORY_NOT_FOUND, directory);
+    } else {
+        FormatSetupMessage(text, sizeof text, MSG_INF_NOT_FOUND, infPath);
+    }
+    LogSetupMessage(MSG_ERROR_LOG_FORMAT, text);
+    NoteMissingAtStartUp(text);
+}
+
+}  // namespace
+
 int StartFrame(LPCSTR commandLine) {
     if (g_frameMarker) return 0;
     int frame = InitializeFrame(commandLine);
@@ -105,8 +131,7 @@ void InstallCtl3d() {
     ResetCopyList();
     char infPath[kLongPathBufferSize];
     InfFilePath(infPath, sizeof infPath);
-    // The box of the system error that follows names no file: the log does.
-    if (!IsExistingFile(infPath, kFileExists)) LogSetupMessage(MSG_INF_NOT_FOUND, infPath);
+    if (!IsExistingFile(infPath, kFileExists)) NameMissingInf(infPath);
     CheckedOpenInf(infPath);
     char source[kPathBufferSize];
     CheckedGetSymbolValue("STF_SRCDIR", source, sizeof source);

@@ -35,7 +35,9 @@ void FormatInto(char* out, int size, const char* format, LPCSTR a1, LPCSTR a2, L
     out[size - 1] = '\0';
 }
 
-int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int missingResult) {
+// The log line is the message alone; the box shows the detail, when there is
+// one, after a blank line below it.
+int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int missingResult, LPCSTR detail = "") {
     char caption[128];
     char logFormat[16];
     char format[kTextBufferSize];
@@ -49,7 +51,10 @@ int ShowErrorBox(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3, UINT flags, int m
     char line[600];
     FormatInto(line, sizeof line, logFormat, text, "", "");
     FWriteToLogFile(line, kLogLineEnd);
-    return DoMsgBox(text, caption, flags);
+    if (!detail || !detail[0]) return DoMsgBox(text, caption, flags);
+    char box[2 * kMessageBufferSize];
+    FormatInto(box, sizeof box, "%s\n\n%s", text, detail, "");
+    return DoMsgBox(box, caption, flags);
 }
 
 // The local date and time as 2026-12-21 21:09:52.
@@ -98,6 +103,10 @@ void LogSetupMessage(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
 
 int ShowSetupError(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {
     return ShowErrorBox(number, a1, a2, a3, MB_OK | MB_ICONSTOP, 0);
+}
+
+int ShowSetupErrorWithDetail(UINT number, LPCSTR a1, LPCSTR detail) {
+    return ShowErrorBox(number, a1, "", "", MB_OK | MB_ICONSTOP, 0, detail);
 }
 
 int AskSetupError(UINT number, LPCSTR a1, LPCSTR a2, LPCSTR a3) {

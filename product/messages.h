@@ -18,6 +18,9 @@ LPCSTR SetupMessage(UINT number, LPCSTR a1 = "", LPCSTR a2 = "", LPCSTR a3 = "")
 void LogSetupMessage(UINT number, LPCSTR a1 = "", LPCSTR a2 = "", LPCSTR a3 = "");
 // "Error:  " and the text to the log, then a box captioned "Setup Error".
 int ShowSetupError(UINT number, LPCSTR a1 = "", LPCSTR a2 = "", LPCSTR a3 = "");
+// As ShowSetupError, and the box says more below the message, after a blank
+// line: the detail (what was missing, say). The log line is the message alone.
+int ShowSetupErrorWithDetail(UINT number, LPCSTR a1, LPCSTR detail);
 int AskSetupError(UINT number, LPCSTR a1 = "", LPCSTR a2 = "", LPCSTR a3 = "");
 
 extern "C" int WINAPI LogShowError(UINT number, LPCSTR a1, LPCSTR a2);

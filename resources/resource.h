@@ -161,6 +161,7 @@
 #define MSG_LOG_RUN_START                 12546 /* date and time, program version (each "%1s": no padding); the command line follows */
 #define MSG_LOG_RUN_END                   12547 /* date and time, outcome, exit code (each "%1s": no padding) */
 #define MSG_INF_NOT_FOUND                 12548 /* the setup INF's path */
+#define MSG_SETUP_DIRECTORY_NOT_FOUND     12549 /* the directory the setup INF should be in */
 
 /* The uninstall's log, a line a step and a line a file */
 #define MSG_UNINSTALL_LOG_START           12560 /* the record's path */

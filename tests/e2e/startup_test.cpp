@@ -169,6 +169,50 @@ TEST(SetupLog, AStartUpFailureLeavesALogThatNamesTheMissingInf) {
     EXPECT_NE(lines.back().find(": Error, exit code 1603."), std::string::npos) << lines.back();
 }
 
+// A failure at start-up names what was missing in the system error's box,
+// below the box's own first line, and in the log.
+struct MissingCase {
+    const char* name;
+    const char* arguments;       // after "/SILENT /LOG=C:\e2e\missing.log"
+    const char* infToRemove;     // inside the server ("" for none)
+    std::string (*missing)(const SampleServer& server);
+};
+
+void PrintTo(const MissingCase& missingCase, std::ostream* out) { *out << missingCase.name; }
+
+class StartUpFailure : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(StartUpFailure, TheBoxAndTheLogNameWhatWasMissing) {
+    SampleServer server = SampleServer::LayOut();
+    const MissingCase& c = GetParam();
+    if (c.infToRemove[0]) server.RemoveFile(c.infToRemove);
+    RunResult result =
+        server.Setup().Arguments(std::string("/SILENT /LOG=C:\\e2e\\missing.log ") + c.arguments).TimeoutSeconds(60).Run();
+    ASSERT_TRUE(result.finished) << result.Describe();
+    EXPECT_EQ(result.exitCode, 1603u) << result.Describe();
+    std::string missing = c.missing(server);
+    std::optional<TraceBox> box = result.FindBox("Setup system error.  Setup is not complete!\n\n");
+    ASSERT_TRUE(box) << result.Describe();
+    EXPECT_EQ(box->text, "Setup system error.  Setup is not complete!\n\n" + missing);
+    EXPECT_EQ(box->caption, "Setup Error");
+    EXPECT_TRUE(result.LogContains("Error:  " + missing)) << result.Describe();
+    EXPECT_NE(FileText("C:\\e2e\\missing.log").find(missing), std::string::npos) << FileText("C:\\e2e\\missing.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missing, StartUpFailure,
+    ::testing::Values(MissingCase{"TheInf", "", "STNSETUP\\STNFILES.INF",
+                                  [](const SampleServer& server) {
+                                      return "The setup INF " + server.Path("STNSETUP\\STNFILES.INF") +
+                                             " was not found; Setup cannot start without it.";
+                                  }},
+                      MissingCase{"TheInfsDirectory", "/INF=C:\\nowhere\\STNFILES.INF", "",
+                                  [](const SampleServer&) {
+                                      return std::string("The setup directory C:\\nowhere\\ was not found; Setup "
+                                                         "cannot start without it.");
+                                  }}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
 // Administrator mode records how the run ended instead of showing the box
 // that setup is not complete.
 struct AdminCase {
