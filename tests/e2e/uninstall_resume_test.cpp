@@ -284,3 +284,53 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"AtTheGroup", "Removing the uninstall entry, the engine's data", "S|group"},
                       KillCase{"AtTheDirectories", "C:\\Ravelin Work\\dir0100", ""}),
     [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// An answer file that answers dialog 900 file by file, and a kill while the
+// fourth question waits: the next uninstall with the same answer file asks
+// only about the files not yet decided, and each of them still gets its own
+// entry (the entries of the decided files are passed over, not given to the
+// next files).
+TEST(KilledUninstallWithAnswers, AsksNoDecidedFileAgain) {
+    SampleServer server = SampleServer::LayOut();
+    CountOtherProducts(server);
+    std::map<std::string, std::string> countsBefore = Counts();
+    RunResult install = server.Setup().WindowsVersion("win95").Answers(AnswerFile::WholeInstallation()).Run();
+    ASSERT_ENDED_NORMALLY(install);
+    std::vector<std::string> shared = RecordedSharedFiles();
+    ASSERT_LT(7u, shared.size());
+    int questions = LastUsers();
+
+    // Yes, Yes, No; the fourth waits (the kill comes then); then Yes, Yes,
+    // No, and Yes for the rest.
+    AnswerFile answers = AnswerFile().Box(kQuestion, "Yes").Box(kDone, "OK");
+    answers.Dialog(900, "click 6").Dialog(900, "click 6").Dialog(900, "click 7");
+    answers.Dialog(900, "wait 6000; click 6").Dialog(900, "click 6").Dialog(900, "click 6").Dialog(900, "click 7");
+    for (int i = 8; i <= 40; ++i) answers.Dialog(900, "click 6");
+
+    RunResult killed = Uninstall(server, answers, ("Kept " + shared[2] + " with the usage count 0").c_str());
+    ASSERT_TRUE(killed.killed) << killed.Describe();
+    ASSERT_EQ(3, TraceCount(killed, "dialog|900|closed")) << killed.Describe();
+
+    RunResult resumed = Uninstall(server, answers, nullptr);
+    ASSERT_ENDED_NORMALLY(resumed);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(resumed.LogContains(shared[i] + " was decided over before the interruption")) << resumed.Describe();
+    }
+    EXPECT_EQ(questions - 3, TraceCount(resumed, "dialog|900|shown")) << resumed.Describe();
+
+    // The first run's No stands; the seventh file got the seventh entry.
+    for (size_t i : {2u, 6u}) {
+        EXPECT_TRUE(FileExists(shared[i])) << shared[i];
+        EXPECT_EQ(std::optional<DWORD>(0), ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared[i])) << shared[i];
+    }
+    for (size_t i : {0u, 1u, 3u, 4u, 5u}) {
+        EXPECT_FALSE(FileExists(shared[i])) << shared[i];
+        EXPECT_FALSE(ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared[i])) << shared[i];
+    }
+    EXPECT_FALSE(FileExists(RecordPath()));
+    EXPECT_FALSE(FileExists(ProgressPath()));
+    std::map<std::string, std::string> countsAfter = Counts();
+    for (const auto& [entry, data] : countsBefore) {
+        EXPECT_EQ(countsAfter[entry], data) << entry << "\nafter:\n" << Described(countsAfter);
+    }
+}
