@@ -126,10 +126,15 @@ bool BeginUninstallProgress(LPCSTR recordPath) {
         // on a line of their own and the cut line is never read as whole.
         DWORD size = GetFileSize(progress.file, nullptr);
         std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
+        // What cannot be read back is never cut: the run then goes on from
+        // what was read, unjournalled.
         DWORD got = 0;
-        if (!text.empty() && !ReadFile(progress.file, &text[0], size, &got, nullptr)) got = 0;
-        size_t end = text.rfind('\n', got ? got - 1 : 0);
-        LONG whole = end == std::string::npos || got == 0 ? 0 : static_cast<LONG>(end + 1);
+        if (text.empty() || !ReadFile(progress.file, &text[0], size, &got, nullptr) || got != size) {
+            Close(progress);
+            return true;
+        }
+        size_t end = text.rfind('\n');
+        LONG whole = end == std::string::npos ? 0 : static_cast<LONG>(end + 1);
         if (SetFilePointer(progress.file, whole, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
             !SetEndOfFile(progress.file)) {
             Close(progress);
@@ -142,14 +147,11 @@ bool BeginUninstallProgress(LPCSTR recordPath) {
 
 bool UninstallProgressOpen() { return Current().file != INVALID_HANDLE_VALUE; }
 
-const UninstallProgress& ResumedProgress() { return Current().earlier; }
-
 bool StepFinishedBefore(UninstallStep step) { return Current().earlier.steps.count(StepName(step)) != 0; }
 
 void NoteStepFinished(UninstallStep step) { Append({kStepKind, StepName(step)}); }
 
 bool MayLowerCountOccurrence(const std::string& name, int occurrence, unsigned long present) {
-    if (!UninstallProgressOpen()) return true;
     if (JudgeLowering(Current().earlier, name, occurrence, present) == CountLowering::kDone) return false;
     // A lowering an earlier run began but did not make is written again, so
     // that it is once more the last line when the count is lowered: a line
@@ -159,7 +161,7 @@ bool MayLowerCountOccurrence(const std::string& name, int occurrence, unsigned l
 }
 
 bool MayLowerJournalledCount(LPCSTR name, unsigned long present) {
-    if (!UninstallProgressOpen()) return true;
+    if (!UninstallProgressOpen() && !Current().earlier.found) return true;
     int occurrence = ++Current().occurrences[UpperCase(name)];
     return MayLowerCountOccurrence(name, occurrence, present);
 }
@@ -169,7 +171,6 @@ void NoteSharedFileAnswer(const std::string& path, int occurrence, int answer, b
 }
 
 const UninstallProgress::Answer* EarlierSharedFileAnswer(const std::string& path, int occurrence) {
-    if (!UninstallProgressOpen()) return nullptr;
     const std::map<std::string, UninstallProgress::Answer>& answers = Current().earlier.answers;
     auto found = answers.find(CountOccurrence(path, occurrence));
     return found == answers.end() ? nullptr : &found->second;

@@ -81,11 +81,11 @@ CountLowering JudgeLowering(const UninstallProgress& progress, const std::string
 // The run's progress file. BeginUninstallProgress reads what an earlier run
 // left beside the record (true: one was found, the run resumes) and opens the
 // file for appending (a file that cannot be written leaves the run
-// unjournalled, as before). Every call below does nothing, or answers as for
-// a run without an earlier one, while no progress file is open.
+// unjournalled, as before, but what was read still holds). The calls below
+// journal nothing while no progress file is open, and answer as for a run
+// without an earlier one while none was read.
 bool BeginUninstallProgress(LPCSTR recordPath);
 bool UninstallProgressOpen();
-const UninstallProgress& ResumedProgress();
 bool StepFinishedBefore(UninstallStep step);
 void NoteStepFinished(UninstallStep step);
 // The gate of every count lowering (product/count_release.h's form): the
