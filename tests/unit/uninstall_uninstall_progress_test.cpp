@@ -128,3 +128,19 @@ TEST_F(ProgressFileTest, EndRemovesTheFile) {
     EndUninstallProgress();
     EXPECT_FALSE(FileExists(progress_));
 }
+
+// A progress file that can be read but not written (another program holds
+// it, sharing only reads): the run goes on unjournalled, yet what the killed
+// run did still holds.
+TEST_F(ProgressFileTest, AnUnwritableFileStillTellsWhatWasDone) {
+    WriteTextFile(progress_, kHeader + kLowering + "S|registrations\n");
+    HANDLE holder = CreateFileA(progress_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(BeginUninstallProgress(record_.c_str()));
+    EXPECT_FALSE(UninstallProgressOpen());
+    EXPECT_TRUE(StepFinishedBefore(UninstallStep::kRegistrations));
+    EXPECT_FALSE(MayLowerCountOccurrence(kCount, 1, 4));
+    EXPECT_FALSE(MayLowerJournalledCount(kCount, 4));
+    EXPECT_TRUE(MayLowerJournalledCount(kCount, 4)) << "its second lowering was not begun";
+    CloseHandle(holder);
+}
