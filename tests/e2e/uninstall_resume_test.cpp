@@ -88,7 +88,7 @@ std::string Numbered(const char* stem, int number) {
 // here), empty directories and shortcuts, as a larger installation has them.
 void AddExtraEntries() {
     std::string record = RecordPath();
-    std::string files = ReadTextFile(record).value_or("");
+    std::string text = ReadTextFile(record).value_or("");
     int firstFile = 0;
     while (!IniValue(record, "Files", std::to_string(firstFile)).empty()) ++firstFile;
     int firstDir = 0;
@@ -111,15 +111,15 @@ void AddExtraEntries() {
     dirsSection += std::to_string(firstDir + kExtraEntries) + "=" + kWorkDirectory + "\r\n";
     // Each section's new lines go at its end (the profile calls would take
     // a minute for so many).
-    auto insert = [&files](const std::string& section, const std::string& lines) {
-        size_t header = files.find("[" + section + "]");
-        size_t next = files.find("\r\n[", header);
-        files.insert(next == std::string::npos ? files.size() : next + 2, lines);
+    auto insert = [&text](const std::string& section, const std::string& lines) {
+        size_t header = text.find("[" + section + "]");
+        size_t next = text.find("\r\n[", header);
+        text.insert(next == std::string::npos ? text.size() : next + 2, lines);
     };
     insert("Files", filesSection);
     insert("Dirs", dirsSection);
     insert("Progman Items", itemsSection);
-    WriteTextFile(record, files);
+    WriteTextFile(record, text);
 }
 
 // Another product's uses of what the product shares: a shared library, the
@@ -270,7 +270,9 @@ TEST_P(KilledUninstall, IsCompletedByTheNextOne) {
     EXPECT_FALSE(FileExists(ProgressPath()));
     EXPECT_FALSE(DirectoryExists(kWorkDirectory));
     std::map<std::string, std::string> countsAfter = Counts();
-    EXPECT_EQ(countsBefore, countsAfter) << "before:\n" << Described(countsBefore) << "after:\n" << Described(countsAfter);
+    EXPECT_EQ(countsBefore, countsAfter) << "before:\n"
+                                         << Described(countsBefore) << "after:\n"
+                                         << Described(countsAfter);
     std::vector<std::string> left =
         LeftByARoundTrip(filesBefore.ChangesTo(DriveCFiles()), registryBefore.ChangesTo(SoftwareRegistry()));
     EXPECT_TRUE(left.empty()) << Joined(left);
