@@ -81,12 +81,7 @@ std::string FullPath(LPCSTR path) {
 void Append(const std::vector<std::string>& fields) {
     Journal& journal = Current();
     if (journal.file == INVALID_HANDLE_VALUE) return;
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) line += '|';
-        line += i == 0 ? fields[i] : EscapeJournalField(fields[i]);
-    }
-    line += '\n';
+    std::string line = JournalLine(fields);
     DWORD written = 0;
     if (!WriteFile(journal.file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
         written != line.size() || !FlushFileBuffers(journal.file)) {
@@ -286,26 +281,7 @@ void Undo(const std::vector<std::string>& f) {
     }
 }
 
-// The complete lines of a journal file: a last line without its line feed
-// was cut short by a kill and is left out.
-std::vector<std::vector<std::string>> ReadLines(const std::string& path) {
-    std::vector<std::vector<std::string>> lines;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lines;
-    std::string text;
-    char block[65536];
-    DWORD got = 0;
-    while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) text.append(block, got);
-    CloseHandle(file);
-    size_t start = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(Fields(line));
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::vector<std::string>> ReadLines(const std::string& path) { return ReadJournalLines(path.c_str()); }
 
 std::string FolderOf(const std::vector<std::vector<std::string>>& lines) {
     if (!lines.empty() && lines[0][0] == "J" && lines[0].size() >= 3) return lines[0][2];
@@ -387,6 +363,35 @@ std::string UnescapeJournalField(const std::string& field) {
         }
     }
     return out;
+}
+
+std::string JournalLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) line += '|';
+        line += i == 0 ? fields[i] : EscapeJournalField(fields[i]);
+    }
+    line += '\n';
+    return line;
+}
+
+std::vector<std::vector<std::string>> ReadJournalLines(LPCSTR path) {
+    std::vector<std::vector<std::string>> lines;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lines;
+    std::string text;
+    char block[65536];
+    DWORD got = 0;
+    while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) text.append(block, got);
+    CloseHandle(file);
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(Fields(line));
+        start = end + 1;
+    }
+    return lines;
 }
 
 bool BeginJournal(LPCSTR path, LPCSTR keptFolder, LPCSTR madeDirectory) {

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Opens a new journal at path for this run (an earlier one there is removed:
 // the caller rolls it back first) and its kept-files folder. The journal's
@@ -80,3 +81,11 @@ void AbandonJournalForTests();
 // the line feed) and back; the fields of a line.
 std::string EscapeJournalField(const std::string& field);
 std::string UnescapeJournalField(const std::string& field);
+// The line format, for other journals of the program (the uninstall's
+// progress): one line of fields (the first, the line's kind, as it is; the
+// others escaped) with its line feed; and the complete lines of a file in
+// this format, each split into its unescaped fields. A last line without its
+// line feed was cut short by a kill and is left out, as are empty lines; a
+// missing file has none.
+std::string JournalLine(const std::vector<std::string>& fields);
+std::vector<std::vector<std::string>> ReadJournalLines(LPCSTR path);

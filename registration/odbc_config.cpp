@@ -1,5 +1,8 @@
 #include "registration/odbc_config.h"
 
+#include <string>
+
+#include "product/count_release.h"
 #include "product/messages.h"
 #include "product/state.h"
 #include "engine/checked.h"
@@ -174,6 +177,7 @@ int RemoveODBCComponents(LPCSTR networkDirectory) {
 void ReleaseODBCCore() {
     DWORD count = 0;
     if (!ReadRegistryCount(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", &count)) return;
+    if (count >= 1 && !MayLowerCount((std::string(kCoreKey) + "|UsageCount").c_str(), count)) return;
     if (count >= 2) {
         --count;
         SetRegKeyValueEx(HKEY_LOCAL_MACHINE, kCoreKey, "UsageCount", REG_DWORD, &count, sizeof count);

@@ -53,5 +53,6 @@ int RemoveODBCComponents(LPCSTR networkDirectory);
 // Uninstall: the UsageCount of HKLM\Software\ODBC\ODBCINST.INI\ODBC Core: 2 or
 // more lowered by one; 1 deletes the value, and the key ODBC Core when it
 // then holds no other value and no subkey; 0, a missing or unreadable count
-// (not a four-byte REG_DWORD) changes nothing.
+// (not a four-byte REG_DWORD), or one the release gate
+// (product/count_release.h) holds back, changes nothing.
 void ReleaseODBCCore();

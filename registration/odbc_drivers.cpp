@@ -1,5 +1,8 @@
 #include "registration/odbc_drivers.h"
 
+#include <string>
+
+#include "product/count_release.h"
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -150,6 +153,7 @@ void ReleaseODBCDriver(LPCSTR description) {
 
     DWORD count = 0;
     if (!ReadRegistryCount(HKEY_LOCAL_MACHINE, key, "UsageCount", &count)) return;
+    if (count >= 1 && !MayLowerCount((std::string(key) + "|UsageCount").c_str(), count)) return;
     if (count >= 2) {
         --count;
         SetRegKeyValueEx(HKEY_LOCAL_MACHINE, key, "UsageCount", REG_DWORD, &count, sizeof count);

@@ -62,6 +62,7 @@ void InstallODBCDriver(LPCSTR listPath, LPCSTR description, LPCSTR driverDirecto
 // lowered by one; a count of 1 removes the value <description> of
 // ODBCINST.INI\ODBC Drivers (failures ignored) and the driver's key with
 // everything below it; 0, a missing key or value, a value that is not a
-// four-byte REG_DWORD, or an empty description change nothing. Never writes
-// the setup log.
+// four-byte REG_DWORD, or an empty description change nothing. A count the
+// release gate (product/count_release.h) holds back changes nothing either.
+// Never writes the setup log.
 void ReleaseODBCDriver(LPCSTR description);

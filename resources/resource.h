@@ -187,6 +187,10 @@
 #define MSG_UNINSTALL_LOG_RECORD_REMOVED  12580 /* the record's path */
 #define MSG_UNINSTALL_LOG_COUNTS          12581 /* files removed, files kept, usage counts lowered */
 #define MSG_UNINSTALL_LOG_DONE            12582
+#define MSG_UNINSTALL_LOG_RESUMED         12583 /* the progress file's path */
+#define MSG_UNINSTALL_LOG_STEP_DONE_BEFORE 12584
+#define MSG_UNINSTALL_LOG_COUNT_DONE_BEFORE 12585 /* the count: key|value */
+#define MSG_UNINSTALL_LOG_DECIDED_BEFORE  12586 /* path */
 
 /* Self-registration of libraries, logged with the library's path */
 #define MSG_REGISTERING                   24576

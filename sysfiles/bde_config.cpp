@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "engine/checked.h"
 #include "engine/engine.h"
@@ -10,6 +11,7 @@
 #include "engine/registry.h"
 #include "engine/paths.h"
 #include "engine/text.h"
+#include "product/count_release.h"
 #include "product/messages.h"
 #include "resources/resource.h"
 #include "selection/special_keys.h"
@@ -88,6 +90,9 @@ void UpdateBDEUseCount(bool add) {
         WriteCount(count < INT_MAX ? count + 1 : count);
         return;
     }
+    // A count beyond the gate's range is told to it as its largest value.
+    unsigned long present = count > static_cast<long long>(ULONG_MAX) ? ULONG_MAX : static_cast<unsigned long>(count);
+    if (count >= 1 && !MayLowerCount((std::string(kBdeEngineKey) + "|UseCount").c_str(), present)) return;
     if (count == 1) {
         if (RegKeyExists(HKEY_LOCAL_MACHINE, kBdeEngineKey)) DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kBdeEngineKey);
         if (RegKeyExists(HKEY_LOCAL_MACHINE, kBdeLanguageKey)) DeleteAllSubKeys(HKEY_LOCAL_MACHINE, kBdeLanguageKey);

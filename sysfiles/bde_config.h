@@ -31,7 +31,8 @@ void WINAPI WriteBDEIni();
 //   count 1     the last user goes: "SOFTWARE\Borland\Database Engine" and
 //               "SOFTWARE\Borland\BLW32" are deleted with all their subkeys;
 //   count >= 2  the count minus one is written;
-//   count <= 0  (or absent) nothing changes.
+//   count <= 0  (or absent) nothing changes;
+//   a count the release gate (product/count_release.h) holds back stays.
 // A "UseCount" that is not a text (another product keeps it as a number, or
 // it is longer than 255 characters) is neither raised nor released: it stays
 // as it is, the keys stay, and the setup log says so.

@@ -68,3 +68,7 @@ inline constexpr char kRecordRaisedCountsSection[] = "RaisedCounts";
 
 inline constexpr char kRecordUsageCountSection[] = "UsageCount";
 inline constexpr char kRecordLastKey[] = "Last";
+
+// Beside the record: the progress of an uninstall (uninstall_progress.h),
+// while it runs and after it was killed, until it completes.
+inline constexpr char kUninstallProgressFileName[] = "rvwunins.jnl";

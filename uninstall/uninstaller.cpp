@@ -4,6 +4,7 @@
 // shortcuts and group folders, directories and the record.
 #include "uninstall/uninstaller.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/start_menu_folder.h"
 #include "engine/text.h"
 #include "engine/well_known_keys.h"
+#include "product/count_release.h"
 #include "product/messages.h"
 #include "product/settings.h"
 #include "product/state.h"
@@ -34,6 +36,7 @@
 #include "uninstall/record_reader.h"
 #include "uninstall/removal_window.h"
 #include "uninstall/uninstall_entry.h"
+#include "uninstall/uninstall_progress.h"
 
 namespace {
 
@@ -91,6 +94,7 @@ struct FileFates {
     std::set<std::string> removed;
     std::set<std::string> kept;
     unsigned long countsLowered = 0;
+    std::map<std::string, int> releases;  // shared-file releases so far, by upper-cased path
 };
 FileFates g_fates;
 UninstallCounts g_counts;
@@ -122,6 +126,23 @@ void DeleteLoggedFile(const std::string& path) {
         return;
     }
     LogSetupMessage(MSG_UNINSTALL_LOG_FILE_FAILED, path.c_str(), Decimal(error).c_str());
+    NoteKept(path);
+}
+
+// A shared file whose last user the uninstall was: deleted, or, when an
+// interrupted uninstall decided over it (again), found gone already.
+void DeleteLoggedSharedFile(LPCSTR path, bool again) {
+    if (DeleteFileA(path)) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_SHARED_REMOVED, path);
+        NoteRemoved(path);
+        return;
+    }
+    DWORD error = GetLastError();
+    if (again && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_FILE_ABSENT, path);
+        return;
+    }
+    LogSetupMessage(MSG_UNINSTALL_LOG_FILE_FAILED, path, Decimal(error).c_str());
     NoteKept(path);
 }
 
@@ -176,43 +197,74 @@ static INT_PTR DeleteSharedFileDlgProcBody(HWND dialog, UINT message, WPARAM wPa
 }
 
 int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
+    // The how-manieth release of this file in the uninstall (a file listed
+    // twice is released twice): what an interrupted run journalled about it
+    // is found by it.
+    int occurrence = ++g_fates.releases[UpperCase(path)];
+    const std::string countName = std::string(kSharedDllsKey) + "|" + path;
     DWORD count = 0;
     DWORD type = 0;
     DWORD size = 0;
-    // A count in a form of another product's (not a 4-byte REG_DWORD) is
-    // not ours to lower, and its file counts as used.
-    if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &size) != 0 || type != REG_DWORD ||
-        size != sizeof count) {
-        LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_FOREIGN, path);
-        NoteKept(path);
-        return 1;
-    }
-    GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count);
-
-    // A stored 0 is a last user too.
-    DWORD lowered = count > 0 ? count - 1 : 0;
-    if (lowered > 0) {
-        StoreSharedCount(path, lowered);
-        LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_LOWERED, path, Decimal(lowered).c_str());
-        ++g_fates.countsLowered;
-        NoteKept(path);
-        return 1;
-    }
-
-    INT_PTR result;
-    if (*answerMemory == kAnswerNoToAll) {
-        result = IDNO;
-    } else if (*answerMemory == kAnswerYesToAll) {
-        result = IDYES;
+    INT_PTR result = 0;
+    const UninstallProgress::Answer* earlier = EarlierSharedFileAnswer(path, occurrence);
+    if (earlier) {
+        // Decided before the interruption: acted on again, not asked again.
+        // The answer-file entry that answered it then is passed over.
+        if (earlier->asked) answers::TakeDialogEntry(IDD_DELETE_SHARED_FILE, nullptr);
+        LogSetupMessage(MSG_UNINSTALL_LOG_DECIDED_BEFORE, path);
+        result = earlier->answer;
+        if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &size) == 0 && type == REG_DWORD &&
+            size == sizeof count) {
+            GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count);
+        }
     } else {
-        // A silent run's "&Yes" needs no window per file; an answer-file
-        // entry for the question still gets the dialog.
-        result = answers::AnswerUnseenByDefault(IDD_DELETE_SHARED_FILE, IDC_DELETE_YES);
-        if (result == 0) {
-            char question[kMessageBufferSize];
-            FormatSetupMessage(question, sizeof question, MSG_DELETE_SHARED_FILE, path);
-            result = DoModalDialog(SetupInstance(), IDD_DELETE_SHARED_FILE, HwndFrame(), DeleteSharedFileDlgProc,
-                                   reinterpret_cast<LPARAM>(question));
+        // A count in a form of another product's (not a 4-byte REG_DWORD) is
+        // not ours to lower, and its file counts as used.
+        if (GetRegKeyValueShape(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &size) != 0 || type != REG_DWORD ||
+            size != sizeof count) {
+            LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_FOREIGN, path);
+            NoteKept(path);
+            return 1;
+        }
+        GetRegKeyValueEx(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, &type, &count, sizeof count);
+
+        // A stored 0 is a last user too.
+        DWORD lowered = count > 0 ? count - 1 : 0;
+        if (lowered > 0) {
+            if (!MayLowerCountOccurrence(countName, occurrence, count)) {
+                LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_DONE_BEFORE, countName.c_str());
+                NoteKept(path);
+                return 1;
+            }
+            StoreSharedCount(path, lowered);
+            LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_LOWERED, path, Decimal(lowered).c_str());
+            ++g_fates.countsLowered;
+            NoteKept(path);
+            return 1;
+        }
+
+        bool asked = false;
+        if (*answerMemory == kAnswerNoToAll) {
+            result = IDC_DELETE_NO_TO_ALL;
+        } else if (*answerMemory == kAnswerYesToAll) {
+            result = IDC_DELETE_YES_TO_ALL;
+        } else {
+            asked = true;
+            // A silent run's "&Yes" needs no window per file; an answer-file
+            // entry for the question still gets the dialog.
+            result = answers::AnswerUnseenByDefault(IDD_DELETE_SHARED_FILE, IDC_DELETE_YES);
+            if (result == 0) {
+                char question[kMessageBufferSize];
+                FormatSetupMessage(question, sizeof question, MSG_DELETE_SHARED_FILE, path);
+                result = DoModalDialog(SetupInstance(), IDD_DELETE_SHARED_FILE, HwndFrame(), DeleteSharedFileDlgProc,
+                                       reinterpret_cast<LPARAM>(question));
+            }
+        }
+        // The answer is journalled before it is acted on; Cancel and a
+        // dialog that could not be shown change nothing.
+        if (result == IDC_DELETE_YES || result == IDC_DELETE_YES_TO_ALL || result == IDC_DELETE_NO ||
+            result == IDC_DELETE_NO_TO_ALL) {
+            NoteSharedFileAnswer(path, occurrence, static_cast<int>(result), asked);
         }
     }
 
@@ -223,13 +275,7 @@ int ReleaseSharedFile(LPCSTR path, SharedFileAnswer* answerMemory) {
     case IDC_DELETE_YES:
         DeleteSharedValue(path);
         if (count > 0) ++g_fates.countsLowered;
-        if (DeleteFileA(path)) {
-            LogSetupMessage(MSG_UNINSTALL_LOG_SHARED_REMOVED, path);
-            NoteRemoved(path);
-        } else {
-            LogSetupMessage(MSG_UNINSTALL_LOG_FILE_FAILED, path, Decimal(GetLastError()).c_str());
-            NoteKept(path);
-        }
+        DeleteLoggedSharedFile(path, earlier != nullptr);
         return 1;
     case IDC_DELETE_NO_TO_ALL:
         *answerMemory = kAnswerNoToAll;
@@ -366,18 +412,36 @@ void DeleteFolderTree(LPCSTR folder) {
     RemoveDirectoryA(folder);
 }
 
-void RemoveRecordDirs(LPCSTR recordPath) {
+namespace {
+
+// The directories, then the record and the uninstall's progress beside it,
+// then the directory that held them when it was one of the directories.
+void RemoveDirectoriesAndRecord(const std::vector<std::string>& directories, LPCSTR recordPath) {
     SetCurrentDirectoryA(WindowsDirectory());
     std::string record = UpperCase(recordPath ? recordPath : "");
-    RecordSection dirs(recordPath, kRecordDirsSection);
     std::string holder;
-    for (const std::string& entry : dirs.Entries()) {
-        if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
+    for (const std::string& entry : directories) {
         if (Contains(record, UpperCase(entry))) holder = entry;
         RemoveLoggedDirectory(entry);
     }
     if (DeleteFileA(recordPath)) LogSetupMessage(MSG_UNINSTALL_LOG_RECORD_REMOVED, recordPath);
+    EndUninstallProgress();
     if (!holder.empty()) RemoveLoggedDirectory(holder);
+}
+
+}  // namespace
+
+void RemoveRecordDirs(LPCSTR recordPath) {
+    RecordSection dirs(recordPath, kRecordDirsSection);
+    std::vector<std::string> directories;
+    for (const std::string& entry : dirs.Entries()) {
+        if (IsOverlongEntry(entry) || !FValidPath(entry.c_str())) continue;
+        directories.push_back(entry);
+    }
+    // Journalled before the record goes: a run killed after it finishes
+    // this step from its progress file alone.
+    for (const std::string& directory : directories) NoteRemovedDirectory(directory);
+    RemoveDirectoriesAndRecord(directories, recordPath);
 }
 
 void ReleaseRecordSharedFiles(LPCSTR recordPath) {
@@ -400,65 +464,18 @@ void ReadRecordLocation(LPCSTR recordPath, LPSTR targetDir, int size, int* netwo
     *networkInstall = ReadRecordInt(recordPath, kRecordInfoSection, kRecordNetworkInstallKey);
 }
 
-UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
-    char title[kTextBufferSize];
-    char question[kTextBufferSize];
-    FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
-    FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
-    g_fates = FileFates();
-    LogSetupMessage(MSG_UNINSTALL_LOG_START, recordPath);
-    if (DoMsgBox(question, title, MB_YESNO) != IDYES) {
-        LogSetupMessage(MSG_UNINSTALL_LOG_DECLINED);
-        return UninstallResult::kDeclined;
-    }
+namespace {
 
-    // A missing or foreign record would otherwise read as empty and the run
-    // would still remove registrations and say the product was removed.
-    if (!IsInstallRecord(recordPath)) {
-        char text[kMessageBufferSize];
-        FormatSetupMessage(text, sizeof text, MSG_NOT_AN_INSTALL_RECORD, recordPath);
-        FWriteToLogFile((std::string("Error:  ") + text).c_str(), kLogLineEnd);
-        DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
-        return UninstallResult::kNotARecord;
-    }
+// Logs the step and tells whether it is to run: a step an interrupted
+// uninstall finished is passed over.
+bool BeginStep(UninstallStep step, UINT message) {
+    LogSetupMessage(message);
+    if (!StepFinishedBefore(step)) return true;
+    LogSetupMessage(MSG_UNINSTALL_LOG_STEP_DONE_BEFORE);
+    return false;
+}
 
-    std::unique_ptr<RemovalWindow> working(new RemovalWindow);
-    char targetDir[kLongPathBufferSize];
-    ReadRecordInfo(recordPath, kRecordTargetDirKey, targetDir, sizeof targetDir);
-
-    // Registrations go first, while the registered files still exist.
-    LogSetupMessage(MSG_UNINSTALL_LOG_REGISTRATIONS);
-    // The data-access libraries, whatever the record says was installed.
-    for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
-    if (WasInstalled(recordPath, kInstalledReportControl)) UnregisterReportControl();
-    // Released once for every run of the record that raised them.
-    for (int run = RecordedRaises(recordPath, kInstalledOdbc); run > 0; --run) RemoveODBCComponents(targetDir);
-    for (int run = RecordedRaises(recordPath, kInstalledDatabaseEngine); run > 0; --run) UpdateBDEUseCount(false);
-    RemoveProductDocumentTypes();  // with the Access-extension key
-    // Every installation registered the chart server when the server had
-    // one, whatever its Charts section; what still names ours goes.
-    RemoveChartServer();
-
-    char idapiDir[kLongPathBufferSize];
-    ReadRecordInfo(recordPath, kRecordEngineDirKey, idapiDir, sizeof idapiDir);
-    LogSetupMessage(MSG_UNINSTALL_LOG_FILES);
-    DeleteRecordFiles(recordPath, idapiDir);
-    working.reset();  // the shared-file questions (dialog 900) come alone
-
-    LogSetupMessage(MSG_UNINSTALL_LOG_SHARED);
-    ReleaseRecordSharedFiles(recordPath);
-
-    working.reset(new RemovalWindow);
-    LogSetupMessage(MSG_UNINSTALL_LOG_ENTRY);
-    RemoveUninstallKey();
-    FUninstall(recordPath, mode);
-    if (IsWindows95()) {
-        RemoveGroupItems(recordPath);
-        RemoveGroupFolders(recordPath);
-    }
-    LogSetupMessage(MSG_UNINSTALL_LOG_DIRECTORIES);
-    RemoveRecordDirs(recordPath);
-    working.reset();
+void SayRemoved(LPCSTR title) {
     const UninstallCounts& counts = LastUninstallCounts();
     LogSetupMessage(MSG_UNINSTALL_LOG_COUNTS, Decimal(counts.filesRemoved).c_str(), Decimal(counts.filesKept).c_str(),
                     Decimal(counts.countsLowered).c_str());
@@ -467,5 +484,112 @@ UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
     char done[kTextBufferSize];
     FormatSetupMessage(done, sizeof done, MSG_UNINSTALL_DONE);
     DoMsgBox(done, title, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// An uninstall killed after it deleted the record left its progress with
+// the directories it was removing: they go now, and the progress with them.
+// The gate of the counts the registrations' releases lower.
+bool MayLowerRegisteredCount(LPCSTR name, unsigned long present) {
+    if (MayLowerJournalledCount(name, present)) return true;
+    LogSetupMessage(MSG_UNINSTALL_LOG_COUNT_DONE_BEFORE, name);
+    return false;
+}
+
+bool FinishWithoutRecord(LPCSTR recordPath) {
+    std::string progressPath = UninstallProgressPath(recordPath);
+    UninstallProgress progress = ReadUninstallProgress(progressPath.c_str());
+    if (!progress.found || progress.directories.empty()) return false;
+    LogSetupMessage(MSG_UNINSTALL_LOG_RESUMED, progressPath.c_str());
+    BeginUninstallProgress(recordPath);
+    std::unique_ptr<RemovalWindow> working(new RemovalWindow);
+    LogSetupMessage(MSG_UNINSTALL_LOG_DIRECTORIES);
+    RemoveDirectoriesAndRecord(progress.directories, recordPath);
+    return true;
+}
+
+}  // namespace
+
+UninstallResult RunUninstall(LPCSTR recordPath, int mode) {
+    char title[kTextBufferSize];
+    char question[kTextBufferSize];
+    FormatSetupMessage(title, sizeof title, MSG_UNINSTALLER_TITLE);
+    FormatSetupMessage(question, sizeof question, MSG_CONFIRM_UNINSTALL);
+    g_fates = FileFates();
+    LogSetupMessage(MSG_UNINSTALL_LOG_START, recordPath);
+    // Asked again after an interruption: the question changes nothing, and
+    // no shared file is asked about twice.
+    if (DoMsgBox(question, title, MB_YESNO) != IDYES) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_DECLINED);
+        return UninstallResult::kDeclined;
+    }
+
+    // A missing or foreign record would otherwise read as empty and the run
+    // would still remove registrations and say the product was removed.
+    if (!IsInstallRecord(recordPath)) {
+        if (FinishWithoutRecord(recordPath)) {
+            SayRemoved(title);
+            return UninstallResult::kRemoved;
+        }
+        char text[kMessageBufferSize];
+        FormatSetupMessage(text, sizeof text, MSG_NOT_AN_INSTALL_RECORD, recordPath);
+        FWriteToLogFile((std::string("Error:  ") + text).c_str(), kLogLineEnd);
+        DoMsgBox(text, title, MB_OK | MB_ICONSTOP);
+        return UninstallResult::kNotARecord;
+    }
+
+    // Every count lowered from here on is journalled first; an uninstall
+    // of this record that was killed goes on where it stopped.
+    if (BeginUninstallProgress(recordPath)) {
+        LogSetupMessage(MSG_UNINSTALL_LOG_RESUMED, UninstallProgressPath(recordPath).c_str());
+    }
+    SetCountReleaseGate(MayLowerRegisteredCount);
+
+    std::unique_ptr<RemovalWindow> working(new RemovalWindow);
+    char targetDir[kLongPathBufferSize];
+    ReadRecordInfo(recordPath, kRecordTargetDirKey, targetDir, sizeof targetDir);
+
+    // Registrations go first, while the registered files still exist.
+    if (BeginStep(UninstallStep::kRegistrations, MSG_UNINSTALL_LOG_REGISTRATIONS)) {
+        // The data-access libraries, whatever the record says was installed.
+        for (LPCSTR library : kDataAccessLibraries) UnregisterSharedLibrary(library);
+        if (WasInstalled(recordPath, kInstalledReportControl)) UnregisterReportControl();
+        // Released once for every run of the record that raised them.
+        for (int run = RecordedRaises(recordPath, kInstalledOdbc); run > 0; --run) RemoveODBCComponents(targetDir);
+        for (int run = RecordedRaises(recordPath, kInstalledDatabaseEngine); run > 0; --run) UpdateBDEUseCount(false);
+        RemoveProductDocumentTypes();  // with the Access-extension key
+        // Every installation registered the chart server when the server had
+        // one, whatever its Charts section; what still names ours goes.
+        RemoveChartServer();
+        NoteStepFinished(UninstallStep::kRegistrations);
+    }
+
+    char idapiDir[kLongPathBufferSize];
+    ReadRecordInfo(recordPath, kRecordEngineDirKey, idapiDir, sizeof idapiDir);
+    if (BeginStep(UninstallStep::kFiles, MSG_UNINSTALL_LOG_FILES)) {
+        DeleteRecordFiles(recordPath, idapiDir);
+        NoteStepFinished(UninstallStep::kFiles);
+    }
+    working.reset();  // the shared-file questions (dialog 900) come alone
+
+    if (BeginStep(UninstallStep::kSharedFiles, MSG_UNINSTALL_LOG_SHARED)) {
+        ReleaseRecordSharedFiles(recordPath);
+        NoteStepFinished(UninstallStep::kSharedFiles);
+    }
+
+    working.reset(new RemovalWindow);
+    if (BeginStep(UninstallStep::kGroup, MSG_UNINSTALL_LOG_ENTRY)) {
+        RemoveUninstallKey();
+        FUninstall(recordPath, mode);
+        if (IsWindows95()) {
+            RemoveGroupItems(recordPath);
+            RemoveGroupFolders(recordPath);
+        }
+        NoteStepFinished(UninstallStep::kGroup);
+    }
+    LogSetupMessage(MSG_UNINSTALL_LOG_DIRECTORIES);
+    RemoveRecordDirs(recordPath);  // and the progress with the record
+    SetCountReleaseGate(nullptr);
+    working.reset();
+    SayRemoved(title);
     return UninstallResult::kRemoved;
 }

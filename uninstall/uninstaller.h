@@ -36,6 +36,10 @@ const UninstallCounts& LastUninstallCounts();
 // to the engine's own removal unchanged. The run state's network directory
 // and NetworkInstall setting must already be the record's
 // (ReadRecordLocation): the removals read them.
+// Its progress goes to a file beside the record (uninstall_progress.h): an
+// uninstall of the record that was killed is resumed, not begun again (the
+// question is asked again; nothing else is), and one killed after it had
+// deleted the record is finished from that file alone.
 UninstallResult RunUninstall(LPCSTR recordPath, int mode);
 
 // The record's Info TargetDir (empty when there is none) and NetworkInstall

@@ -17,6 +17,7 @@
 #include "registration/chart_server.h"
 #include "tests/harness/registry_probe.h"
 #include "tests/unit/engine_data_test_support.h"
+#include "uninstall/uninstall_progress.h"
 #include "uninstall/uninstaller.h"
 
 using namespace engdata_test;
@@ -620,6 +621,45 @@ TEST_F(WholeRun, CancelStopsOnlyTheSharedFilePass) {
     EXPECT_FALSE(FileExists(product));
     EXPECT_FALSE(FileExists(record_));
     EXPECT_EQ(2u, Boxes().size());
+    EXPECT_NE(std::string::npos, Boxes().back().find(kDone));
+}
+
+// An uninstall killed after it had finished some steps: the next one with
+// the record passes over them (a document type of ours that is there again
+// stays: the registrations were removed before) and removes the progress at
+// its end.
+TEST_F(WholeRun, AResumedRunPassesOverTheStepsFinishedBefore) {
+    WriteInfo();
+    std::string shared = Made("shared.dll");
+    SetSharedCount(shared, 1);
+    WriteList("UsageCount", {shared});
+    harness::WriteRegistryString(HKEY_CLASSES_ROOT, ".rpt", "", "RavelinZozuver");
+    std::string progress = UninstallProgressPath(record_.c_str());
+    WriteTextFile(progress, "P|1|" + record_ + "\nS|registrations\nS|files\n");
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=dialog|900|click 6\r\n3=box|" + kDone + "|OK\r\n");
+
+    EXPECT_EQ(UninstallResult::kRemoved, RunUninstall(record_.c_str(), 0));
+    EXPECT_TRUE(harness::RegistryKeyExists(HKEY_CLASSES_ROOT, ".rpt")) << "the registrations were removed before";
+    EXPECT_FALSE(FileExists(shared));
+    EXPECT_EQ(1, DialogShowings());
+    EXPECT_FALSE(FileExists(record_));
+    EXPECT_FALSE(FileExists(progress));
+}
+
+// Killed after the record went: the progress names the directories still
+// to remove, and the next run finishes with them instead of reporting a
+// missing record.
+TEST_F(WholeRun, AKillAfterTheRecordWentIsFinishedFromTheProgress) {
+    std::string work = dir_ / "work";
+    ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+    std::string progress = UninstallProgressPath(record_.c_str());
+    WriteTextFile(progress, "P|1|" + record_ + "\nS|registrations\nS|files\nS|shared files\nS|group\nR|" + work + "\n");
+    Answer(std::string("1=box|") + kQuestion + "|Yes\r\n2=box|" + kDone + "|OK\r\n");
+
+    EXPECT_EQ(UninstallResult::kRemoved, RunUninstall(record_.c_str(), 0));
+    EXPECT_FALSE(DirectoryExists(work));
+    EXPECT_FALSE(FileExists(progress));
+    ASSERT_EQ(2u, Boxes().size());
     EXPECT_NE(std::string::npos, Boxes().back().find(kDone));
 }
 
