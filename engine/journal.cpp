@@ -45,6 +45,7 @@ struct Journal {
     std::unordered_set<std::string> keepFolders;     // lower-cased directories
     std::unordered_set<std::string> trees;           // root and lower-cased key
     std::unordered_set<std::string> madeKeys;        // root and lower-cased key (a C line)
+    std::unordered_set<std::string> values;          // root, lower-cased key and name
 };
 
 Journal& Current() {
@@ -349,6 +350,7 @@ void Close(Journal& journal) {
     journal.keepFolders.clear();
     journal.trees.clear();
     journal.madeKeys.clear();
+    journal.values.clear();
 }
 
 // A free name in the folder for a kept file.
@@ -555,6 +557,11 @@ bool InsideMadeKey(const char* rootName, const std::string& path) {
 void JournalRegistryValue(HKEY root, LPCSTR path, LPCSTR name) {
     const char* rootName = NameOfRoot(root);
     if (!JournalActive() || !rootName || InsideMadeKey(rootName, path ? path : "")) return;
+    // The value's first line in a run puts back what it was before the run,
+    // whatever changed it later (it is played back after their lines): one
+    // is enough, as for a subtree.
+    std::string value = std::string(rootName) + "\\" + Lowered(path ? path : "") + '\n' + Lowered(name ? name : "");
+    if (!Current().values.insert(value).second) return;
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) key = nullptr;
     AppendValue(rootName, key, path, name);
