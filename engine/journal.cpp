@@ -452,7 +452,13 @@ int RollBackJournalFile(LPCSTR path) {
 }
 
 void JournalNewFile(LPCSTR path) {
-    if (JournalActive()) Append({"N", FullPath(path)});
+    if (!JournalActive()) return;
+    std::string full = FullPath(path);
+    Append({"N", full});
+    // The rollback removes the new file, after putting back anything kept of
+    // it: its contents need not be kept before a change in place (a copy of
+    // the whole file each time).
+    Current().contentsKept.insert(Lowered(full));
 }
 
 bool JournalSetFileAside(LPCSTR path) {
