@@ -25,6 +25,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <unordered_set>
@@ -43,6 +44,8 @@ struct Journal {
     std::unordered_set<std::string> contentsKept;    // lower-cased paths
     std::unordered_set<std::string> keepFolders;     // lower-cased directories
     std::unordered_set<std::string> trees;           // root and lower-cased key
+    std::unordered_set<std::string> madeKeys;        // root and lower-cased key (a C line)
+    std::unordered_set<std::string> values;          // root, lower-cased key and name
 };
 
 Journal& Current() {
@@ -322,6 +325,8 @@ void Close(Journal& journal) {
     journal.contentsKept.clear();
     journal.keepFolders.clear();
     journal.trees.clear();
+    journal.madeKeys.clear();
+    journal.values.clear();
 }
 
 // A free name in the folder for a kept file.
@@ -452,7 +457,13 @@ int RollBackJournalFile(LPCSTR path) {
 }
 
 void JournalNewFile(LPCSTR path) {
-    if (JournalActive()) Append({"N", FullPath(path)});
+    if (!JournalActive()) return;
+    std::string full = FullPath(path);
+    Append({"N", full});
+    // The rollback removes the new file, after putting back anything kept of
+    // it: its contents need not be kept before a change in place (a copy of
+    // the whole file each time).
+    Current().contentsKept.insert(Lowered(full));
 }
 
 bool JournalSetFileAside(LPCSTR path) {
@@ -534,9 +545,34 @@ void JournalScratchFolder(LPCSTR path) {
     if (JournalActive()) Append({"T", FullPath(path)});
 }
 
+namespace {
+
+// A key this run made, or one below it: the made key's C line deletes it
+// with its subtree, after every later line has been played back, so a
+// change inside it needs no line of its own (each line is a flush to the
+// disk; the registration of a document type makes a dozen keys with a value
+// in each).
+bool InsideMadeKey(const char* rootName, const std::string& path) {
+    const Journal& journal = Current();
+    if (journal.madeKeys.empty()) return false;
+    std::string key = std::string(rootName) + "\\" + Lowered(path);
+    for (size_t end = std::strlen(rootName) + 1; end != std::string::npos;) {
+        end = key.find('\\', end + 1);
+        if (journal.madeKeys.count(key.substr(0, end))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void JournalRegistryValue(HKEY root, LPCSTR path, LPCSTR name) {
     const char* rootName = NameOfRoot(root);
-    if (!JournalActive() || !rootName) return;
+    if (!JournalActive() || !rootName || InsideMadeKey(rootName, path ? path : "")) return;
+    // The value's first line in a run puts back what it was before the run,
+    // whatever changed it later (it is played back after their lines): one
+    // is enough, as for a subtree.
+    std::string value = std::string(rootName) + "\\" + Lowered(path ? path : "") + '\n' + Lowered(name ? name : "");
+    if (!Current().values.insert(value).second) return;
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) key = nullptr;
     AppendValue(rootName, key, path, name);
@@ -545,7 +581,7 @@ void JournalRegistryValue(HKEY root, LPCSTR path, LPCSTR name) {
 
 void JournalRegistryKey(HKEY root, LPCSTR path) {
     const char* rootName = NameOfRoot(root);
-    if (!JournalActive() || !rootName || !path || !*path) return;
+    if (!JournalActive() || !rootName || !path || !*path || InsideMadeKey(rootName, path)) return;
     std::string full = path;
     // The outermost missing key: its deletion takes the keys below it along.
     for (size_t end = 0; end != std::string::npos;) {
@@ -557,13 +593,14 @@ void JournalRegistryKey(HKEY root, LPCSTR path) {
             continue;
         }
         Append({"C", rootName, step});
+        Current().madeKeys.insert(std::string(rootName) + "\\" + Lowered(step));
         return;
     }
 }
 
 void JournalRegistryTree(HKEY root, LPCSTR path) {
     const char* rootName = NameOfRoot(root);
-    if (!JournalActive() || !rootName || !path || !*path) return;
+    if (!JournalActive() || !rootName || !path || !*path || InsideMadeKey(rootName, path)) return;
     // The first snapshot of a subtree in a run puts back all of it, whatever
     // changed in it later: one is enough.
     if (!Current().trees.insert(std::string(rootName) + "\\" + Lowered(path)).second) return;

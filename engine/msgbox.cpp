@@ -32,6 +32,8 @@ HWND BoxOwner() {
 }  // namespace
 
 int DoMsgBox(LPCSTR text, LPCSTR caption, UINT flags) {
+    int answer = 0;
+    if (answers::AnswerUnshownBox(text, caption, flags, &answer)) return answer;
     answers::ExpectBoxFlags(flags);
     int result = MessageBoxA(BoxOwner(), text ? text : "", caption ? caption : "", flags);
     answers::ForgetBoxFlags();

@@ -50,12 +50,6 @@ void WriteValue(LPCSTR record, LPCSTR section, LPCSTR key, LPCSTR value) {
     if (!WritePrivateProfileStringA(section, key, value, record)) ErrorHandler(kErrorSystem);
 }
 
-void WriteSymbolValue(LPCSTR record, LPCSTR key, LPCSTR symbol) {
-    char value[kValueSize];
-    CheckedGetSymbolValue(symbol, value, sizeof value);
-    WriteValue(record, kRecordInfoSection, key, value);
-}
-
 // The name part of a path and that name without its extension.
 LPCSTR NamePart(LPCSTR path) {
     LPCSTR name = path;
@@ -261,20 +255,28 @@ void FinishInstallRecord() {
 void WriteInstallRecord(LPCSTR recordPath) {
     CheckedStoreUninstallData(recordPath);
 
-    // The network directory itself stays as the driver set it.
+    // The network directory itself stays as the driver set it. Each section
+    // is written once: a profile write rewrites the whole record.
     char target[MAX_PATH + 1];
     RecordTargetDirectory(NetworkDirectory(), target, sizeof target);
-    WriteValue(recordPath, kRecordInfoSection, kRecordTargetDirKey, target);
-    WriteValue(recordPath, kRecordInfoSection, kRecordNetworkInstallKey, SettingNetworkInstall() ? "1" : "0");
-    WriteSymbolValue(recordPath, kRecordSourceDirKey, "STF_SRCDIR");
-    WriteSymbolValue(recordPath, kRecordEngineDirKey, "BDEPROGDIR");
-    WriteSymbolValue(recordPath, kRecordEngineConfigDirKey, "BDECONFDIR");
+    RecordSection info(recordPath, kRecordInfoSection);
+    info.Set(kRecordTargetDirKey, target);
+    info.Set(kRecordNetworkInstallKey, SettingNetworkInstall() ? "1" : "0");
+    const std::pair<LPCSTR, LPCSTR> symbols[] = {
+        {kRecordSourceDirKey, "STF_SRCDIR"}, {kRecordEngineDirKey, "BDEPROGDIR"}, {kRecordEngineConfigDirKey, "BDECONFDIR"}};
+    for (const auto& symbol : symbols) {
+        char value[kValueSize];
+        CheckedGetSymbolValue(symbol.second, value, sizeof value);
+        info.Set(symbol.first, value);
+    }
+    // A record value that cannot be written ends setup, as WriteValue's do.
+    if (!info.Save()) ErrorHandler(kErrorSystem);
 
     // Over all runs of the record: a key once installed stays so, and the
     // runs that raised counts are counted (raised_counts.h).
-    for (LPCSTR key : kRecordSectionInstalledKeys) {
-        if (!RecordSectionState(recordPath, key, SpecialKeyState(key) != 0)) ErrorHandler(kErrorSystem);
-    }
+    std::vector<SectionState> states;
+    for (LPCSTR key : kRecordSectionInstalledKeys) states.push_back({key, SpecialKeyState(key) != 0});
+    if (!RecordSectionStates(recordPath, states)) ErrorHandler(kErrorSystem);
 
     CountSharedFilesInTree(recordPath, SectionTreeRoot());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, recordPath);  // flush the profile cache

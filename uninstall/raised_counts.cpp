@@ -4,6 +4,7 @@
 
 #include "engine/text.h"
 #include "uninstall/record_format.h"
+#include "uninstall/record_reader.h"
 
 namespace {
 
@@ -22,12 +23,22 @@ int RecordedRaises(LPCSTR recordPath, LPCSTR key) {
 }
 
 bool RecordSectionState(LPCSTR recordPath, LPCSTR key, bool installedNow) {
-    // The earlier runs' raises are read before SectionInstalled is written:
-    // an older record's count is told by it.
-    int raises = HasRaisedCount(key) ? RecordedRaises(recordPath, key) : 0;
-    bool installed = installedNow || GetPrivateProfileIntA(kRecordSectionInstalledSection, key, 0, recordPath) != 0;
-    if (!WritePrivateProfileStringA(kRecordSectionInstalledSection, key, installed ? "1" : "0", recordPath)) return false;
-    if (!HasRaisedCount(key)) return true;
-    if (installedNow && raises < kMostRecordedRuns) ++raises;
-    return WritePrivateProfileStringA(kRecordRaisedCountsSection, key, std::to_string(raises).c_str(), recordPath) != 0;
+    return RecordSectionStates(recordPath, {{key, installedNow}});
+}
+
+bool RecordSectionStates(LPCSTR recordPath, const std::vector<SectionState>& states) {
+    RecordSection installedSection(recordPath, kRecordSectionInstalledSection);
+    RecordSection raisedSection(recordPath, kRecordRaisedCountsSection);
+    for (const SectionState& state : states) {
+        // The earlier runs' raises are read before SectionInstalled is
+        // written: an older record's count is told by it.
+        int raises = HasRaisedCount(state.key) ? RecordedRaises(recordPath, state.key) : 0;
+        bool installed =
+            state.installedNow || GetPrivateProfileIntA(kRecordSectionInstalledSection, state.key, 0, recordPath) != 0;
+        installedSection.Set(state.key, installed ? "1" : "0");
+        if (!HasRaisedCount(state.key)) continue;
+        if (state.installedNow && raises < kMostRecordedRuns) ++raises;
+        raisedSection.Set(state.key, std::to_string(raises));
+    }
+    return installedSection.Save() && raisedSection.Save();
 }

@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 // More runs than this into one record are not believed (a damaged number
 // would otherwise keep the uninstall releasing for ever).
 constexpr int kMostRecordedRuns = 1000;
@@ -34,3 +36,11 @@ int RecordedRaises(LPCSTR recordPath, LPCSTR key);
 // installed it (and is written as it stands otherwise). Returns false when
 // a value could not be written.
 bool RecordSectionState(LPCSTR recordPath, LPCSTR key, bool installedNow);
+
+// RecordSectionState for each of the keys, SectionInstalled and RaisedCounts
+// each written once (a profile write rewrites the whole record).
+struct SectionState {
+    LPCSTR key;
+    bool installedNow;
+};
+bool RecordSectionStates(LPCSTR recordPath, const std::vector<SectionState>& states);

@@ -173,6 +173,21 @@ void TraceBox(const BoxRecord& record) {
     recorder::BoxEnded(record.caption, record.text, record.endedBy);
 }
 
+// The answer to a box (its buttons in the order of their ids), with what the
+// trace and the log say of it.
+int AnswerOf(BoxRecord* record, const std::vector<int>& buttons, int defaultId) {
+    answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
+    g_lastBoxByDefault = answer.status != answers::BoxAnswer::kAnswered;
+    if (answer.status == answers::BoxAnswer::kUnanswered) {
+        record->mark = "unanswered";
+        std::string what = "box \"" + answers::EscapeText(record->text) + "\"";
+        if (unattended::StopForUnanswered(what)) unattended::EndRun();
+        unattended::LogAnsweredByDefault(what, answers::ButtonWord(answer.id));
+    }
+    if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
+    return answer.id;
+}
+
 // Reads the box once it is fully set up (its default button is set after it
 // became active) and, while answers are in use, answers it.
 void ReadAndAnswerBox(BoxRecord* record) {
@@ -184,17 +199,26 @@ void ReadAndAnswerBox(BoxRecord* record) {
     if (!record->flagsKnown) record->flags = FlagsSeenOnBox(box, buttons, defaultId);
     g_lastBoxByDefault = false;
     if (!answers::Active()) return;
-    answers::BoxAnswer answer = answers::AnswerBox(record->text.c_str(), buttons, defaultId);
-    g_lastBoxByDefault = answer.status != answers::BoxAnswer::kAnswered;
-    if (answer.status == answers::BoxAnswer::kUnanswered) {
-        record->mark = "unanswered";
-        std::string what = "box \"" + answers::EscapeText(record->text) + "\"";
-        if (unattended::StopForUnanswered(what)) unattended::EndRun();
-        unattended::LogAnsweredByDefault(what, answers::ButtonWord(answer.id));
+    int id = AnswerOf(record, buttons, defaultId);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+// The buttons a box of these flags shows, in the order of their ids, and its
+// default button; none for a type of box this does not know.
+std::vector<int> ButtonsOfFlags(UINT flags, int* defaultId) {
+    std::vector<int> shown;
+    for (const BoxType& type : kBoxTypes) {
+        if (type.type != (flags & MB_TYPEMASK)) continue;
+        for (int id : type.ids) {
+            if (id) shown.push_back(id);
+        }
     }
-    if (answer.status == answers::BoxAnswer::kBadAnswer) record->mark = "bad answer";
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, answer.id)));
+    if (shown.empty()) return shown;
+    if (flags & MB_HELP) shown.push_back(IDHELP);
+    size_t index = (flags & MB_DEFMASK) >> 8;
+    *defaultId = shown[index < shown.size() ? index : 0];
+    std::sort(shown.begin(), shown.end());
+    return shown;
 }
 
 LRESULT BoxSpyProcBody(HWND, UINT, WPARAM, LPARAM);
@@ -295,6 +319,27 @@ void ExpectBoxFlags(UINT flags) {
 }
 
 void ForgetBoxFlags() { g_haveExpectedFlags = false; }
+
+// Nobody sees a box of a silent run, and its answer does not depend on the
+// window: it is answered from its flags as the hook would answer it shown,
+// and traced alike, without the window Wine would build for it (about 20 ms
+// a box).
+bool AnswerUnshownBox(LPCSTR text, LPCSTR caption, UINT flags, int* result) {
+    if (!unattended::CurrentSwitches().silent || !Active()) return false;
+    int defaultId = IDOK;
+    std::vector<int> buttons = ButtonsOfFlags(flags, &defaultId);
+    if (buttons.empty()) return false;
+    BoxRecord record;
+    record.caption = caption ? caption : "";
+    record.text = text ? text : "";
+    record.flags = flags;
+    record.flagsKnown = true;
+    g_lastBoxByDefault = false;
+    record.endedBy = AnswerOf(&record, buttons, defaultId);
+    TraceBox(record);
+    *result = record.endedBy;
+    return true;
+}
 
 bool LastBoxTookItsDefault() { return g_lastBoxByDefault; }
 

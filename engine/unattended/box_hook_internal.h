@@ -15,5 +15,8 @@ void RemoveBoxHook();
 // forgets them when the box is over.
 void ExpectBoxFlags(UINT flags);
 void ForgetBoxFlags();
+// In a silent run, a box of DoMsgBox is answered without being shown: true
+// with the button in *result; false when it must be shown.
+bool AnswerUnshownBox(LPCSTR text, LPCSTR caption, UINT flags, int* result);
 
 }  // namespace answers

@@ -128,28 +128,27 @@ void WriteResultSection() {
     std::string path = StatusFilePath();
     if (path.empty()) return;
     const char* file = path.c_str();
-    // The section is written whole each run: nothing of an earlier run stays.
+    // The section is written whole each run: nothing of an earlier run
+    // stays. Its lines go in one write (each profile write rewrites the file).
     WritePrivateProfileStringA(kResultSection, nullptr, nullptr, file);
-    WritePrivateProfileStringA(kResultSection, "Result", OutcomeWord(g_notes.outcome), file);
-    WritePrivateProfileStringA(kResultSection, "ExitCode", std::to_string(RunExitCode()).c_str(), file);
-    if (g_notes.outcome != Outcome::kSuccess) {
-        WritePrivateProfileStringA(kResultSection, "Phase", g_notes.failedPhase.c_str(), file);
-    }
+    std::string lines;
+    auto add = [&lines](const std::string& key, const std::string& value) { lines += key + "=" + value + '\0'; };
+    add("Result", OutcomeWord(g_notes.outcome));
+    add("ExitCode", std::to_string(RunExitCode()));
+    if (g_notes.outcome != Outcome::kSuccess) add("Phase", g_notes.failedPhase);
     if (g_notes.haveFailure) {
-        WritePrivateProfileStringA(kResultSection, "Operation", g_notes.operation.c_str(), file);
-        WritePrivateProfileStringA(kResultSection, "WindowsError", std::to_string(g_notes.windowsError).c_str(), file);
+        add("Operation", g_notes.operation);
+        add("WindowsError", std::to_string(g_notes.windowsError));
     }
-    WritePrivateProfileStringA(kResultSection, "RestartNeeded", g_notes.restartNeeded ? "1" : "0", file);
-    if (!g_switches.answerFile.empty()) {
-        WritePrivateProfileStringA(kResultSection, "Answers", g_switches.answerFile.c_str(), file);
-    }
-    if (!g_switches.recordFile.empty()) {
-        WritePrivateProfileStringA(kResultSection, "Recording", g_switches.recordFile.c_str(), file);
-    }
+    add("RestartNeeded", g_notes.restartNeeded ? "1" : "0");
+    if (!g_switches.answerFile.empty()) add("Answers", g_switches.answerFile);
+    if (!g_switches.recordFile.empty()) add("Recording", g_switches.recordFile);
     for (const auto& entry : g_notes.values) {
         if (entry.whenFileExists && GetFileAttributesA(entry.value.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        WritePrivateProfileStringA(kResultSection, entry.key.c_str(), entry.value.c_str(), file);
+        add(entry.key, entry.value);
     }
+    lines += '\0';
+    WritePrivateProfileSectionA(kResultSection, lines.c_str(), file);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);  // flush the cache
 }
 

@@ -1,6 +1,7 @@
 // The hook that answers and traces every message box: boxes shown with
 // MessageBoxA directly, default buttons in an unattended run, a trace
-// without answers, and no hook at all without either.
+// without answers, no hook at all without either, and a silent run's boxes
+// answered alike without a window.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/unattended/answers.h"
+#include "engine/unattended/unattended.h"
 #include "tests/harness/files.h"
 #include "tests/unit/engine_answers_support.h"
 
@@ -49,6 +51,62 @@ TEST(Unattended, EveryBoxGetsItsDefaultButton) {
     };
     for (const Case& c : cases) EXPECT_EQ(DoMsgBox("Unattended", "C", c.flags), c.expected) << c.flags;
     answers::Close();
+}
+
+// Each box of DoMsgBox, answered once shown (an answer file, not silent) and
+// once in a silent run: the same buttons and the same trace lines, and the
+// silent run makes no window for them.
+int g_windowsMade = 0;
+HHOOK g_countHook = nullptr;
+
+LRESULT CALLBACK CountWindows(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) ++g_windowsMade;
+    return CallNextHookEx(g_countHook, code, wParam, lParam);
+}
+
+struct BoxCase {
+    const char* text;
+    UINT flags;
+};
+
+std::vector<int> AnswerBoxes(const BoxCase* cases, size_t count) {
+    std::vector<int> ids;
+    for (size_t i = 0; i < count; ++i) ids.push_back(DoMsgBox(cases[i].text, "Caption", cases[i].flags));
+    return ids;
+}
+
+TEST_F(AnswerFile, ASilentRunAnswersEveryBoxAsShownWithoutAWindow) {
+    const BoxCase cases[] = {
+        {"Named No", MB_YESNOCANCEL | MB_ICONQUESTION},
+        {"Lacks the button", MB_OK},
+        {"Third default", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3},
+        {"Second default", MB_YESNO | MB_DEFBUTTON2},
+        {"With help", MB_OKCANCEL | MB_HELP | MB_DEFBUTTON2},
+        {"Plain", MB_CANCELTRYCONTINUE | MB_DEFBUTTON2},
+    };
+    const char entries[] = "1=box|Named No|No\r\n2=box|Lacks the button|Retry\r\n";
+    const size_t count = sizeof cases / sizeof cases[0];
+    Answer(entries);
+    std::vector<int> shown = AnswerBoxes(cases, count);
+    std::vector<std::string> shownTrace = answers::TraceLines();
+    answers::Close();
+
+    unattended::Switches switches;
+    switches.silent = true;
+    unattended::SetSwitches(switches);
+    Answer(entries);
+    g_windowsMade = 0;
+    g_countHook = SetWindowsHookExA(WH_CBT, CountWindows, nullptr, GetCurrentThreadId());
+    std::vector<int> silent = AnswerBoxes(cases, count);
+    UnhookWindowsHookEx(g_countHook);
+    std::vector<std::string> silentTrace = answers::TraceLines();
+    unattended::SetSwitches(unattended::Switches());
+
+    EXPECT_EQ(silent, shown);
+    EXPECT_EQ(silentTrace, shownTrace);
+    EXPECT_EQ(g_windowsMade, 0);
+    const std::vector<int> expected = {IDNO, IDOK, IDIGNORE, IDNO, IDCANCEL, IDTRYAGAIN};
+    EXPECT_EQ(shown, expected);
 }
 
 HWND g_pressedBox = nullptr;

@@ -188,6 +188,14 @@ const ChangeCase kChanges[] = {
          DeleteAllSubKeys(HKEY_CURRENT_USER, (key + "\\Tree").c_str());
          ASSERT_FALSE(RegKeyExists(HKEY_CURRENT_USER, (key + "\\Tree").c_str()));
      }},
+    {"RegistryKeyMadeThenChangedInside", Nothing,
+     [](const std::string&, const std::string& key) {
+         SetString(key + "\\Made", "V", "1");
+         SetString(key + "\\Made\\Tree\\Child", "W", "2");
+         SetString(key + "\\Made", "V", "3");
+         DeleteAllSubKeys(HKEY_CURRENT_USER, (key + "\\Made\\Tree").c_str());
+         SetString(key + "\\Made\\Tree", "X", "4");
+     }},
     {"ChangedTwiceInOneRun", [](const std::string&, const std::string& key) { SetString(key, "Count", "1"); },
      [](const std::string& work, const std::string& key) {
          SetString(key, "Count", "2");
