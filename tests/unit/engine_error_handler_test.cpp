@@ -138,7 +138,10 @@ void ShowBoxWithFaultingLog() {
     calls.writeLog = [](const char*) { g_fault(); };
     calls.endForException = EndForCaughtException;
     unattended::SetEngineCalls(calls);
-    DoMsgBox("Continue?", "Setup", MB_OKCANCEL);
+    // A box shown through Windows itself: the silent run's hook answers it
+    // from inside its window procedure (DoMsgBox answers a silent box
+    // without any window).
+    MessageBoxA(nullptr, "Continue?", "Setup", MB_OKCANCEL);
 }
 
 void ShowModalDialog() { DoModalDialog(nullptr, IDD_ENGUI_MODAL, HwndFrame(), FaultingDialogProc, 0); }
