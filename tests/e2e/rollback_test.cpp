@@ -33,7 +33,8 @@ struct Workstation {
 
     static Workstation Take() { return {DriveCFiles(), SoftwareRegistry()}; }
 
-    // What differs in later, but for the log copy, which a run always leaves,
+    // What differs in later, but for the log copy and the result section,
+    // which a run always leaves,
     // the server's own files (which a test may take away in the middle),
     // Wine's own keys (its font cache, its temporary system parameters) and
     // the empty parent keys the sample's self-registering stand-ins leave
@@ -41,7 +42,8 @@ struct Workstation {
     std::vector<std::string> ChangesTo(const Workstation& later) const {
         std::vector<std::string> changes;
         for (const std::string& line : files.ChangesTo(later.files)) {
-            if (line.find("stnsetup.log") == std::string::npos && line.compare(2, 11, "c:\\ravelin\\") != 0) {
+            if (line.find("stnsetup.log") == std::string::npos && line.find("rvssetup.ini") == std::string::npos &&
+                line.compare(2, 11, "c:\\ravelin\\") != 0) {
                 changes.push_back(line);
             }
         }
@@ -215,10 +217,14 @@ TEST_P(RunEnd, UndoesEveryChangeOfTheRun) {
     PrepareWorkstation();
     GetParam().prepare(server);
     Workstation before = Workstation::Take();
-    SetupRun run = server.Setup().WindowsVersion(kWindowsVersion).Answers(GetParam().answers);
+    SetupRun run = server.Setup().WindowsVersion(kWindowsVersion).Arguments("/EXITCODES").Answers(GetParam().answers);
     if (GetParam().act) run.WhenLogShows(GetParam().actAt, [&server] { GetParam().act(server); });
     RunResult result = run.Run();
-    ASSERT_ENDED_NORMALLY(result);
+    ASSERT_TRUE(result.finished) << result.Describe();
+    // Cancelled or failed, never a success; and with its changes undone,
+    // an AUTOEXEC.BAT change among them, no restart is needed.
+    EXPECT_TRUE(result.exitCode == 1602 || result.exitCode == 1603) << result.Describe();
+    EXPECT_EQ(IniValue(WindowsDirectory() + "rvssetup.ini", "Unattended", "RestartNeeded"), "0");
     EXPECT_TRUE(result.LogContains(GetParam().logText)) << result.Describe();
     if (GetParam().undoneInTheLog) {
         EXPECT_TRUE(result.LogContains("were undone")) << result.Describe();
