@@ -86,10 +86,10 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 // After the undone run, an installation reaches the clean-installation state:
-// complete, with every shared file counted once.
-// The undone run's AUTOEXEC.BAT change is gone, so this run makes it again
-// and says that a restart is needed; the older installation's libraries are
-// the ones it moves aside, and no copy folder of the undone run is left.
+// complete, with every shared file counted once. The undone run's
+// AUTOEXEC.BAT change is gone, so this run makes it again and says that a
+// restart is needed; the older installation's libraries are the ones it
+// moves aside, and no copy folder of the undone run is left.
 void ExpectCleanInstallation(SampleServer& server) {
     RunResult again =
         server.Setup().WindowsVersion(kWindowsVersion).Arguments("/EXITCODES").Answers(AnswerFile::WholeInstallation()).Run();
