@@ -201,6 +201,11 @@ HANDLE CreateTemporaryBeside(const std::string& target, DWORD attributes, std::s
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return INVALID_HANDLE_VALUE;
         }
+        // Beside the target itself (no copy folder, which the journal removes
+        // whole), a kill before the move would leave it behind. Journalled
+        // before it is made, so that no kill falls between the two; a name
+        // taken already is only ever an earlier run's leftover.
+        if (directory == ParentOf(target)) JournalNewFile(temporary->c_str());
         HANDLE file = CreateFileA(temporary->c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   (attributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;

@@ -443,7 +443,9 @@ int RollBackRunJournal() {
     Journal& journal = Current();
     if (!JournalActive()) return 0;
     Close(journal);
-    return PlayBackwards(ReadLines(journal.path), journal.path);
+    int undone = PlayBackwards(ReadLines(journal.path), journal.path);
+    unattended::NoteChangesUndone();
+    return undone;
 }
 
 int RollBackJournalFile(LPCSTR path) {

@@ -328,6 +328,7 @@ bool RewriteChangedFile(LPCSTR acceptedText) {
         ShowSetupError(MSG_TEMP_FILE_NOT_OPENED);
         return false;
     }
+    JournalNewFile(temporary);  // a kill before the replace leaves none behind
     HANDLE out = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         DeleteFileA(temporary);

@@ -58,6 +58,7 @@ int JoinFilePieces(LPCSTR directory, LPCSTR pieceStem, LPCSTR targetName) {
                 CloseHandle(piece);
                 return 0;
             }
+            JournalNewFile(temporary);  // a kill before the move leaves none behind
             target = CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
             if (target == INVALID_HANDLE_VALUE) {

@@ -104,6 +104,7 @@ Outcome CurrentOutcome() { return g_notes.outcome; }
 const char* ResultWord(Outcome outcome) { return OutcomeWord(outcome); }
 
 void NoteRestartNeeded() { g_notes.restartNeeded = true; }
+void NoteChangesUndone() { g_notes.restartNeeded = false; }
 bool RestartNeeded() { return g_notes.restartNeeded; }
 
 void SetReportValue(const char* key, const std::string& value, bool whenFileExists) {

@@ -72,6 +72,9 @@ Outcome CurrentOutcome();
 // The word of the result section for an outcome: Success, Cancel or Error.
 const char* ResultWord(Outcome outcome);
 void NoteRestartNeeded();
+// The run's changes were undone: the restart one of them asked for (the
+// AUTOEXEC.BAT change) is needed no longer.
+void NoteChangesUndone();
 bool RestartNeeded();
 // A key of the result section; with whenFileExists the value (a path) is
 // written only when that file exists at the end of the run.

@@ -215,6 +215,12 @@ SetupRun& SetupRun::KillWhenLogShows(const std::string& text) {
     return *this;
 }
 
+SetupRun& SetupRun::WhenLogShows(const std::string& text, std::function<void()> act) {
+    actText_ = text;
+    act_ = std::move(act);
+    return *this;
+}
+
 RunResult SetupRun::Run() const {
     // Runs may start from several threads at once (two runs started together).
     static std::atomic<int> runCount{0};
@@ -243,8 +249,13 @@ RunResult SetupRun::Run() const {
         VersionOverride version(program_, version_);
         EnvironmentOverride environment(environment_);
         std::function<void(DWORD)> poll;
-        if (watchWindows_ || drive_ || !killText_.empty()) {
-            poll = [this, &result, tempLog](DWORD process) {
+        bool acted = false;
+        if (watchWindows_ || drive_ || !killText_.empty() || act_) {
+            poll = [this, &result, &acted, tempLog](DWORD process) {
+                if (act_ && !acted && ReadTextFile(tempLog).value_or("").find(actText_) != std::string::npos) {
+                    acted = true;
+                    act_();
+                }
                 if (!killText_.empty() && !result.killed &&
                     ReadTextFile(tempLog).value_or("").find(killText_) != std::string::npos) {
                     if (HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, process)) {

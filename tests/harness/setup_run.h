@@ -83,6 +83,10 @@ public:
     // Kills the run (TerminateProcess, as a user's Task Manager would) as
     // soon as its setup log in TEMP holds the text.
     SetupRun& KillWhenLogShows(const std::string& text);
+    // Calls act() once, while the run goes on, as soon as its setup log in
+    // TEMP holds the text (a change of the workstation or the server from
+    // outside, in the middle of a phase).
+    SetupRun& WhenLogShows(const std::string& text, std::function<void()> act);
     // An environment variable for the run; nullopt removes it.
     SetupRun& Environment(const std::string& name, std::optional<std::string> value);
 
@@ -95,6 +99,8 @@ private:
     AnswerFile answers_;
     bool watchWindows_ = false;
     std::string killText_;
+    std::string actText_;
+    std::function<void()> act_;
     std::function<void(DWORD)> drive_;
     unsigned timeoutSeconds_ = 120;
     std::vector<std::pair<std::string, std::optional<std::string>>> environment_;

@@ -287,6 +287,27 @@ TEST_F(JournalTest, ABackupCutShortLeavesTheOriginal) {
     EXPECT_TRUE(Now() == before) << Describe(Now());
 }
 
+// A copy outside a copy list writes its bytes to a temporary file beside the
+// target first: a kill before the move leaves that file, and the next
+// start's rollback takes it away.
+TEST_F(JournalTest, ACopysTemporaryFileLeftByAKillIsRemoved) {
+    WriteTextFile(work_ + "\\..\\source.txt", "new file");
+    Workstation before = Now();
+    ASSERT_TRUE(BeginJournal(journal_.c_str(), kept_.c_str()));
+    ASSERT_TRUE(FCopyOneFile((work_ + "\\..\\source.txt").c_str(), (work_ + "\\one.txt").c_str(), kCopyOverwrite,
+                             kCopyRecord));
+    AbandonJournalForTests();  // the process ends here, as if killed
+    std::string temporary;
+    for (const std::string& line : harness::SplitLines(FileText(journal_))) {
+        std::size_t at = line.find("~sc");
+        if (line.compare(0, 2, "N|") == 0 && at != std::string::npos) temporary = line.substr(2);
+    }
+    ASSERT_FALSE(temporary.empty()) << FileText(journal_);
+    WriteTextFile(temporary, "new f");  // as the kill left it, half-written
+    RollBackJournalFile(journal_.c_str());
+    EXPECT_TRUE(Now() == before) << Describe(Now());
+}
+
 TEST_F(JournalTest, FieldsSurviveEscaping) {
     for (const std::string& field : {std::string("plain"), std::string("a|b"), std::string("100%"),
                                      std::string("line\r\nbreak"), std::string("%7C"), std::string("")}) {

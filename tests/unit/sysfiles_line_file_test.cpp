@@ -10,6 +10,7 @@
 #include "engine/platform.h"
 #include "resources/resource.h"
 #include "sysfiles/autoexec.h"
+#include "engine/journal.h"
 #include "sysfiles/line_file_change.h"
 #include "tests/unit/selection_dialog_support.h"
 #include "tests/unit/sysfiles_line_file_support.h"
@@ -427,6 +428,27 @@ TEST_F(LineFileTest, AFailedReplaceLeavesTheFileWholeAndCountsAsUnchanged) {
     EXPECT_EQ(FilesIn(directory_), std::vector<std::string>{"AUTOEXEC.BAT"}) << "no temporary file, no backup";
     EXPECT_EQ(BoxAnswerer::Instance().Texts(), std::vector<std::string>{"Temporary file could not be renamed!"});
     EXPECT_TRUE(setup_.LogHas("Error:  Temporary file could not be renamed!"));
+}
+
+// A kill just before the rewritten copy replaces the file: the next start's
+// rollback leaves neither the copy nor a change behind.
+std::string g_journal;
+bool g_copyLeft = true;
+BOOL KilledBeforeTheReplace(LPCSTR temporary, LPCSTR) {
+    AbandonJournalForTests();  // the process ends here, as if killed
+    RollBackJournalFile(g_journal.c_str());
+    g_copyLeft = harness::FileExists(temporary);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+TEST_F(LineFileTest, AKillBeforeTheReplaceLeavesNoTemporaryFile) {
+    WriteTextFile(file_, "c:\\old\\share.exe\r\n");
+    g_journal = directory_ + "\\run.jnl";
+    ASSERT_TRUE(BeginJournal(g_journal.c_str(), (directory_ + "\\kept").c_str()));
+    SetFileReplaceForTests(KilledBeforeTheReplace);
+    Update({[](HWND dialog) { Press(dialog, IDC_CONTINUE); }});
+    EXPECT_FALSE(g_copyLeft);
 }
 
 TEST_F(LineFileTest, ATemporaryFileThatCannotBeMadeLeavesTheFileWhole) {

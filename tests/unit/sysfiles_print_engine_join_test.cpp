@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/journal.h"
 #include "sysfiles/print_engine_join.h"
 #include "tests/harness/harness.h"
 
@@ -80,6 +81,25 @@ TEST_F(PieceJoin, JoinsInOrderTakesTheFirstPiecesTimeAndDeletesThePieces) {
     char current[MAX_PATH];
     GetCurrentDirectoryA(sizeof current, current);
     EXPECT_STREQ(current, dir_.c_str());
+}
+
+// The pieces are joined in a temporary file beside the target: a kill before
+// it is moved into place leaves it, and the next start's rollback takes it
+// away with the rest of the run.
+TEST_F(PieceJoin, ATemporaryFileLeftByAKillIsRolledBack) {
+    std::string journal = JoinPath(dir_, "run.jnl");
+    ASSERT_TRUE(BeginJournal(journal.c_str(), JoinPath(dir_, "kept").c_str()));
+    ASSERT_EQ(JoinFilePieces(dir_.c_str(), "rvpedll", "rvpe32.dll"), 1);
+    AbandonJournalForTests();  // the process ends here, as if killed
+    std::string temporary;
+    for (const std::string& line : SplitLines(FileText(journal))) {
+        if (line.compare(0, 2, "N|") == 0 && line.find("~pe") != std::string::npos) temporary = line.substr(2);
+    }
+    ASSERT_FALSE(temporary.empty()) << FileText(journal);
+    WriteTextFile(temporary, pieces_[0]);  // as the kill left it, half-joined
+    RollBackJournalFile(journal.c_str());
+    EXPECT_FALSE(FileExists(temporary));
+    EXPECT_EQ(Others(), std::vector<std::string>{});
 }
 
 TEST_F(PieceJoin, NoPieceLeavesTheTargetAlone) {
