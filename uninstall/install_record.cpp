@@ -144,6 +144,33 @@ void RecordSharedFiles(LPCSTR recordPath, const std::vector<std::vector<std::str
 // failing read leaves no count raised without its entry.
 std::vector<std::vector<std::string>>* g_pendingSharedFiles = nullptr;
 
+// Where the setup log is kept after the run: the Windows directory.
+std::string LogCopyPath() { return JoinPath(WindowsDirectory(), "stnsetup.log"); }
+
+// The closed setup log copied to the Windows directory and removed.
+void CopyTheLog() {
+    if (!IsExistingFile(LogPath(), kFileExists)) return;
+    char logCopy[kDirectoryFileBufferSize];
+    CopyBounded(logCopy, sizeof logCopy, LogCopyPath().c_str());
+    CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
+    CheckedRemoveFile(LogPath(), kRemoveFilePlain);
+}
+
+// A failure after the log was closed: the log (or its copy, when it was
+// made already) is opened again so that its last lines say what became of
+// the run.
+void NoteLateRollBack(int undone) {
+    bool reopened = false;
+    if (!SetupLogOpen()) {
+        std::string log = IsExistingFile(LogPath(), kFileExists) ? std::string(LogPath()) : LogCopyPath();
+        if (!IsExistingFile(log.c_str(), kFileExists) || !FOpenLogFile(log.c_str(), kLogAppend)) return;
+        reopened = true;
+    }
+    if (undone >= 0) LogSetupMessage(MSG_RUN_ROLLED_BACK, std::to_string(undone).c_str());
+    LogRunEnd();
+    if (reopened) FCloseLogFile();
+}
+
 }  // namespace
 
 void InstallRecordPath(LPSTR out, int size) {
@@ -201,8 +228,11 @@ bool BeginInstallJournal() {
 
 void FinishInstallRecord() {
     if (g_exitStepDone) {
-        // A failure inside the exit step: the run did not complete.
-        RollBackRunJournal();
+        // A failure inside the exit step: the run did not complete. The log
+        // is closed by then; it is opened again for the rollback and the
+        // run's real end, then copied as at any other end.
+        NoteLateRollBack(RollBackRunJournal());
+        CopyTheLog();
         ExitSetup();
     }
     g_exitStepDone = true;
@@ -216,38 +246,30 @@ void FinishInstallRecord() {
     if (SetupLogOpen()) CloseSetupLog();
 
     // The record is written under a name of its own (from the record there,
-    // which it adds to) and moved into place once whole. It comes before the
-    // log copy: a failure of the log copy must not cost it.
-    char record[MAX_PATH + 16];
-    InstallRecordPath(record, sizeof record);
-    char pending[MAX_PATH + 16];
-    FormatBounded(pending, sizeof pending, "%s%s", ProductWindowsDirectory(), kRecordNewFileName);
-    bool recorded = false;
+    // which it adds to), listing the log copy to come, and moved into place
+    // once whole. It comes before the log copy: a failure of the record
+    // still reaches the log, and a failure of the log copy undoes the run
+    // with its record.
     if (CopyPassedFlag() && undone < 0) {
+        char record[MAX_PATH + 16];
+        InstallRecordPath(record, sizeof record);
+        char pending[MAX_PATH + 16];
+        FormatBounded(pending, sizeof pending, "%s%s", ProductWindowsDirectory(), kRecordNewFileName);
         DeleteFileA(pending);
         JournalNewFile(pending);  // a kill while it is written leaves none behind
         if (IsExistingFile(record, kFileExists) && !CopyFileA(record, pending, FALSE)) ErrorHandler(kErrorSystem);
         WriteInstallRecord(pending);
-        recorded = true;
-    }
-
-    if (IsExistingFile(LogPath(), kFileExists)) {
-        char logCopy[kDirectoryFileBufferSize];
-        CopyBounded(logCopy, sizeof logCopy, JoinPath(WindowsDirectory(), "stnsetup.log"));
-        CheckedCopyOneFile(LogPath(), logCopy, kCopyOverwrite, kCopyRecord);
-        CheckedRemoveFile(LogPath(), kRemoveFilePlain);
-        if (recorded) {
-            ListLogCopy(pending, logCopy);
+        if (IsExistingFile(LogPath(), kFileExists)) {
+            ListLogCopy(pending, LogCopyPath().c_str());
             WritePrivateProfileStringA(nullptr, nullptr, nullptr, pending);  // flush the profile cache
         }
-    }
-    if (recorded) {
         JournalFileContents(record);
         if (!MoveFileExA(pending, record, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             unattended::NoteFailedOperation("MoveFileEx: install record", GetLastError());
             ErrorHandler(kErrorSystem);
         }
     }
+    CopyTheLog();
     EndJournal();
     ExitSetup();
 }

@@ -178,7 +178,6 @@ struct EndCase {
     void (*mend)(SampleServer& server);     // before the installation after it
     const char* actAt = nullptr;            // with act: the log text that starts it
     void (*act)(SampleServer& server) = nullptr;  // from outside, while the run goes on
-    bool undoneInTheLog = true;  // the log is closed before the record is moved into place
 };
 
 void PrintTo(const EndCase& endCase, std::ostream* out) { *out << endCase.name; }
@@ -206,8 +205,7 @@ const EndCase kEnds[] = {
     {"FailedRegistrationsThenExit", ExitAt(400), "Cannot register", MarkTheLibrariesFailing, RemoveTheFailureMarkers},
     {"FailedAtTheEnd", AnswerFile::WholeInstallation().Box("Setup was not completed*", "OK"),
      "File installation is complete.", BreakTheReadmeKey, MendTheReadmeKey},
-    {"FailedAtTheRecord", AnswerFile::WholeInstallation(), "Closing log file.", BlockTheRecord, UnblockTheRecord,
-     nullptr, nullptr, false},
+    {"FailedAtTheRecord", AnswerFile::WholeInstallation(), "Closing log file.", BlockTheRecord, UnblockTheRecord},
 };
 
 class RunEnd : public ::testing::TestWithParam<EndCase> {};
@@ -226,9 +224,14 @@ TEST_P(RunEnd, UndoesEveryChangeOfTheRun) {
     EXPECT_TRUE(result.exitCode == 1602 || result.exitCode == 1603) << result.Describe();
     EXPECT_EQ(IniValue(WindowsDirectory() + "rvssetup.ini", "Unattended", "RestartNeeded"), "0");
     EXPECT_TRUE(result.LogContains(GetParam().logText)) << result.Describe();
-    if (GetParam().undoneInTheLog) {
-        EXPECT_TRUE(result.LogContains("were undone")) << result.Describe();
-    }
+    EXPECT_TRUE(result.LogContains("were undone")) << result.Describe();
+    // The log's last line tells the run's real end, also when the failure
+    // came after the log was closed.
+    std::string log = result.log;
+    while (!log.empty() && (log.back() == '\r' || log.back() == '\n')) log.pop_back();
+    std::string last = log.substr(log.find_last_of('\n') + 1);
+    EXPECT_NE(last.find(", exit code " + std::to_string(result.exitCode) + "."), std::string::npos)
+        << last << result.Describe();
     std::vector<std::string> changes = before.ChangesTo(Workstation::Take());
     EXPECT_TRUE(changes.empty()) << Joined(changes) << result.Describe();
     ExpectThePreparedFilesAsBefore();
