@@ -10,7 +10,8 @@
 //                         copy at to removed while from is still there)
 //   S|path|kept           contents kept before an in-place change: put back;
 //                         an empty kept stands for a file that was not there
-//   D|dir                 a new directory: removed when empty
+//   D|dir                 a directory the run made: removed with everything
+//                         in it (the run's files there have no lines of their own)
 //   T|dir                 a scratch folder: removed with its files
 //   V|root|key|name|type|hex   a value as it was: written back
 //   X|root|key|name       a value that was not there: deleted
@@ -46,6 +47,7 @@ struct Journal {
     std::unordered_set<std::string> trees;           // root and lower-cased key
     std::unordered_set<std::string> madeKeys;        // root and lower-cased key (a C line)
     std::unordered_set<std::string> values;          // root, lower-cased key and name
+    std::unordered_set<std::string> madeDirectories; // lower-cased full paths (a D line)
 };
 
 Journal& Current() {
@@ -175,6 +177,33 @@ void AppendTree(const char* root, HKEY parent, const std::string& path) {
     for (const std::string& subkey : subkeys) AppendTree(root, parent, subkey);
 }
 
+// A directory the run made, with its files and the directories below it;
+// a reparse point below it is removed, not followed.
+void RemoveTree(const std::string& directory) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string path = directory + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    RemoveDirectoryA(path.c_str());
+                } else {
+                    RemoveTree(path);
+                }
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(directory.c_str());
+}
+
 void RemoveFolderWithFiles(const std::string& folder) {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -261,7 +290,7 @@ void Undo(const std::vector<std::string>& f) {
             PutFileBack(f[2], f[1]);
         }
     } else if (kind == "D" && n >= 2) {
-        RemoveDirectoryA(f[1].c_str());
+        RemoveTree(f[1]);
     } else if (kind == "T" && n >= 2) {
         RemoveFolderWithFiles(f[1]);
     } else if ((kind == "V" && n >= 6) || ((kind == "X" || kind == "C" || kind == "E" || kind == "Z") && n >= 3)) {
@@ -327,6 +356,7 @@ void Close(Journal& journal) {
     journal.trees.clear();
     journal.madeKeys.clear();
     journal.values.clear();
+    journal.madeDirectories.clear();
 }
 
 // A free name in the folder for a kept file.
@@ -458,10 +488,28 @@ int RollBackJournalFile(LPCSTR path) {
     return PlayBackwards(ReadLines(path), path);
 }
 
+namespace {
+
+// A path below a directory this run made: the directory's D line removes it
+// with everything in it, after every later line has been played back, so a
+// file made there needs no line of its own (each line is a flush to the
+// disk, and a large installation makes thousands of files).
+bool InsideMadeDirectory(const std::string& full) {
+    const Journal& journal = Current();
+    if (journal.madeDirectories.empty()) return false;
+    std::string path = Lowered(full);
+    for (size_t end = path.rfind('\\'); end != std::string::npos && end > 0; end = path.rfind('\\', end - 1)) {
+        if (journal.madeDirectories.count(path.substr(0, end))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void JournalNewFile(LPCSTR path) {
     if (!JournalActive()) return;
     std::string full = FullPath(path);
-    Append({"N", full});
+    if (!InsideMadeDirectory(full)) Append({"N", full});
     // The rollback removes the new file, after putting back anything kept of
     // it: its contents need not be kept before a change in place (a copy of
     // the whole file each time).
@@ -523,6 +571,7 @@ void JournalFileContents(LPCSTR path) {
     std::string key = Lowered(full);
     if (journal.contentsKept.count(key)) return;
     journal.contentsKept.insert(key);
+    if (InsideMadeDirectory(full)) return;  // removed with the directory
     if (!Exists(full)) {
         Append({"S", full, ""});
         return;
@@ -540,7 +589,17 @@ void JournalFileContents(LPCSTR path) {
 }
 
 void JournalNewDirectory(LPCSTR path) {
-    if (JournalActive()) Append({"D", FullPath(path)});
+    if (!JournalActive()) return;
+    std::string full = FullPath(path);
+    while (full.size() > 3 && full.back() == '\\') full.pop_back();
+    // A directory that is there already is not the run's: its undo would
+    // remove what others keep in it. One below a directory the run made
+    // goes with that one.
+    if (Exists(full) || InsideMadeDirectory(full)) return;
+    // Written (and flushed) before the directory is made, and so before any
+    // file goes in it.
+    Append({"D", full});
+    Current().madeDirectories.insert(Lowered(full));
 }
 
 void JournalScratchFolder(LPCSTR path) {

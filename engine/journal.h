@@ -54,7 +54,10 @@ void JournalFileContents(LPCSTR path);
 // A file that holds the run's result (the administrator's status file),
 // which a rollback must leave as the run wrote it: never journalled.
 void LeaveOutOfJournal(LPCSTR path);
-// A directory about to be made: undone by removing it when empty.
+// A directory about to be made: undone by removing it with everything in it.
+// New files and in-place changes below it are then not journalled one by
+// one (the directory's removal takes them along); a directory already there
+// is not journalled.
 void JournalNewDirectory(LPCSTR path);
 // A scratch folder about to be made (the copy's temporary folder): undone by
 // removing it with the files in it.

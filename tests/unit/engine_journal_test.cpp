@@ -138,6 +138,31 @@ const ChangeCase kChanges[] = {
          ASSERT_TRUE(FCopyOneFile((work + "\\..\\source.txt").c_str(), (work + "\\a\\b\\new.txt").c_str(),
                                   kCopyOverwrite, kCopyRecord));
      }},
+    {"FilesAndDirectoriesInANewDirectory", Nothing,
+     [](const std::string& work, const std::string&) {
+         WriteTextFile(work + "\\..\\source.txt", "new");
+         std::string source = work + "\\..\\source.txt";
+         for (const char* target : {"\\app\\one.txt", "\\app\\bin\\two.txt", "\\app\\bin\\deep\\three.txt",
+                                    "\\app\\one.txt"}) {
+             ASSERT_TRUE(FCopyOneFile(source.c_str(), (work + target).c_str(), kCopyOverwrite, kCopyRecord)) << target;
+         }
+         ASSERT_TRUE(FCreateIniKeyValue((work + "\\app\\app.ini").c_str(), "S", "A", "1", kIniOverwrite));
+         ASSERT_TRUE(FCreateIniKeyValue((work + "\\app\\app.ini").c_str(), "S", "A", "2", kIniOverwrite));
+         SetFileAttributesA((work + "\\app\\bin\\two.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+     }},
+    {"NewFileBesideOthersInADirectoryThatWasThere",
+     [](const std::string& work, const std::string&) {
+         CreateDirectoryA((work + "\\lib").c_str(), nullptr);
+         WriteTextFile(work + "\\lib\\theirs.txt", "someone else's");
+         CreateDirectoryA((work + "\\lib\\inner").c_str(), nullptr);
+     },
+     [](const std::string& work, const std::string&) {
+         WriteTextFile(work + "\\..\\source.txt", "new");
+         std::string source = work + "\\..\\source.txt";
+         ASSERT_TRUE(FCopyOneFile(source.c_str(), (work + "\\lib\\ours.txt").c_str(), kCopyOverwrite, kCopyRecord));
+         ASSERT_TRUE(FCopyOneFile(source.c_str(), (work + "\\lib\\inner\\new\\ours.txt").c_str(), kCopyOverwrite,
+                                  kCopyRecord));
+     }},
     {"ReplacedFile",
      [](const std::string& work, const std::string&) { WriteTextFile(work + "\\file.txt", "old contents"); },
      [](const std::string& work, const std::string&) {
@@ -251,6 +276,41 @@ TEST_P(JournalChangeTest, ACompletedRunKeepsItsChangesAndNoJournal) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, JournalChangeTest, ::testing::ValuesIn(kChanges),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// The journal's lines that name a path below the directory.
+std::vector<std::string> LinesBelow(const std::string& journal, const std::string& directory) {
+    std::vector<std::string> found;
+    for (const std::vector<std::string>& line : ReadJournalLines(journal.c_str())) {
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (lstrcmpiA(line[i].substr(0, directory.size()).c_str(), directory.c_str()) == 0) {
+                found.push_back(line[0] + "|" + line[i]);
+            }
+        }
+    }
+    return found;
+}
+
+// A directory the run made carries its files: one line for it, none for
+// what goes in it; a directory that was there gets one line per new file.
+TEST_F(JournalTest, OnlyFilesOutsideTheRunsDirectoriesHaveLines) {
+    CreateDirectoryA((work_ + "\\old").c_str(), nullptr);
+    ASSERT_TRUE(BeginJournal(journal_.c_str(), kept_.c_str()));
+    WriteTextFile(work_ + "\\..\\source.txt", "new");
+    std::string source = work_ + "\\..\\source.txt";
+    for (const char* target : {"\\new\\a.txt", "\\new\\b.txt", "\\new\\sub\\c.txt", "\\old\\d.txt"}) {
+        ASSERT_TRUE(FCopyOneFile(source.c_str(), (work_ + target).c_str(), kCopyOverwrite, kCopyRecord)) << target;
+    }
+    AbandonJournalForTests();  // its lines as a killed run leaves them
+    std::vector<std::string> made = LinesBelow(journal_, work_ + "\\new");
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ("D|" + work_ + "\\new", made[0]);
+    std::vector<std::string> old = LinesBelow(journal_, work_ + "\\old");
+    ASSERT_EQ(1u, old.size());
+    EXPECT_EQ("N|" + work_ + "\\old\\d.txt", old[0]);
+    EXPECT_GT(RollBackJournalFile(journal_.c_str()), 0);
+    std::map<std::string, std::string> left = {{work_ + "\\old\\", ""}};
+    EXPECT_EQ(left, FilesBelow(work_));
+}
 
 TEST_F(JournalTest, APartialLastLineIsPassedOver) {
     WriteTextFile(work_ + "\\made.txt", "made by the run");
