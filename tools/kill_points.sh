@@ -179,20 +179,24 @@ prepare "$base" >/dev/null 2>&1
 run_in "$base" "$setup" /U 'C:\kp\none.tal' /SILENT
 state "$base" >"$out/before.state"
 
-# Two clean runs: their end state, and what differs between them (a time,
-# a counter of Wine's own) is left out of every comparison.
-for n in 1 2; do
+# Clean runs, as many side by side as the kills will run (two at least):
+# the two first give the end state and what differs between two runs (a
+# time, a counter of Wine's own), left out of every comparison; the median
+# of their durations spans the offsets, so that kills run J at a time land
+# all through a run as slow as theirs.
+timed=$(( jobs > 2 ? jobs : 2 ))
+for n in $(seq "$timed"); do
   rm -rf "$out/clean$n"; cp -a "$base" "$out/clean$n"
   if [ "$mode" = install ]; then
-    took=$(time_run "$out/clean$n" "${install_args[@]}")
+    time_run "$out/clean$n" "${install_args[@]}" >"$out/took$n" &
   else
-    took=$(time_run "$out/clean$n" "${uninstall_args[@]}")
+    time_run "$out/clean$n" "${uninstall_args[@]}" >"$out/took$n" &
   fi
-  # The shorter of the two: a run slowed by the machine's other work would
-  # put most offsets past the end of a run.
-  if [ "$n" = 1 ] || [ "$(echo "$took < $seconds" | bc)" = 1 ]; then seconds=$took; fi
-  state "$out/clean$n" >"$out/clean$n.state"
 done
+wait
+seconds=$(cat "$out"/took* | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+for n in 1 2; do state "$out/clean$n" >"$out/clean$n.state"; done
+for n in $(seq 3 "$timed"); do rm -rf "$out/clean$n"; done
 # A run killed after its record had completed: the run after it installs
 # again, over it, so its end is a reinstallation's.
 if [ "$mode" = install ]; then
