@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -304,7 +305,12 @@ TEST_F(JournalTest, OnlyFilesOutsideTheRunsDirectoriesHaveLines) {
     std::vector<std::string> made = LinesBelow(journal_, work_ + "\\new");
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ("D|" + work_ + "\\new", made[0]);
+    // Beside the copy's own line, the temporary file it is written to
+    // first (beside the target, where no copy folder takes it along).
     std::vector<std::string> old = LinesBelow(journal_, work_ + "\\old");
+    old.erase(std::remove_if(old.begin(), old.end(),
+                             [](const std::string& line) { return line.find("\\~sc") != std::string::npos; }),
+              old.end());
     ASSERT_EQ(1u, old.size());
     EXPECT_EQ("N|" + work_ + "\\old\\d.txt", old[0]);
     EXPECT_GT(RollBackJournalFile(journal_.c_str()), 0);
