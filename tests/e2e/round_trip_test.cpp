@@ -18,7 +18,7 @@ using namespace harness;
 namespace {
 
 const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\RavelinZozuver";
-const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char* const kSharedDlls = kSharedDllsKey;
 const char kQuestion[] = "Are you sure you want to uninstall Ravelin Zozuver?";
 const char kDone[] = "Ravelin Zozuver is removed from your system";
 
@@ -211,32 +211,6 @@ TEST(RoundTripFromReadOnlyServer, RemovesEveryInstalledFile) {
     EXPECT_FALSE(FileExists(record));
 }
 
-// The usage counts of the registry: SharedDLLs, the ODBC drivers' and core's
-// UsageCount values, the database engine's UseCount.
-std::map<std::string, std::string> Counts() {
-    std::map<std::string, std::string> counts;
-    RegistrySnapshot shared = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kSharedDlls);
-    RegistrySnapshot odbc = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\ODBC");
-    RegistrySnapshot engine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\Borland\\Database Engine");
-    auto endsWith = [](const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    };
-    for (const auto& [entry, data] : shared.Entries()) counts["SharedDLLs " + entry] = data;
-    for (const auto& [entry, data] : odbc.Entries()) {
-        if (endsWith(entry, "|UsageCount")) counts["ODBC " + entry] = data;
-    }
-    for (const auto& [entry, data] : engine.Entries()) {
-        if (endsWith(entry, "|UseCount")) counts["BDE " + entry] = data;
-    }
-    return counts;
-}
-
-std::string Described(const std::map<std::string, std::string>& counts) {
-    std::string text;
-    for (const auto& [entry, data] : counts) text += entry + " = " + data + "\n";
-    return text;
-}
-
 // Two installations, each followed by its uninstall: every count returns to
 // where it started, and a shared file that another product counts stays.
 TEST(RoundTripTwice, CountsReturnToWhereTheyStarted) {
@@ -244,22 +218,22 @@ TEST(RoundTripTwice, CountsReturnToWhereTheyStarted) {
     std::string other = SystemDirectory() + "\\rvxlat32.dll";
     ASSERT_TRUE(CopyFileA(server.Path("STNSETUP\\rvxlat32.dll").c_str(), other.c_str(), FALSE));
     WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other, 1);  // another product's use
-    std::map<std::string, std::string> before = Counts();
+    std::map<std::string, std::string> before = UsageCounts();
 
     for (int run = 1; run <= 2; ++run) {
         RunResult install = server.Setup().WindowsVersion("win95").Answers(InstallEverything()).Run();
         ASSERT_ENDED_NORMALLY(install);
-        std::map<std::string, std::string> installed = Counts();
+        std::map<std::string, std::string> installed = UsageCounts();
         ASSERT_NE(before, installed) << "run " << run;
         // Two sections list it: counted once per section.
         EXPECT_LT(1u, ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other).value_or(0)) << "run " << run;
 
         WindowAnswerer answers = UninstallThroughTheEntry("win95", 9472, 1);
-        std::map<std::string, std::string> after = Counts();
+        std::map<std::string, std::string> after = UsageCounts();
         EXPECT_EQ(before, after) << "run " << run << "\nbefore:\n"
-                                 << Described(before) << "installed:\n"
-                                 << Described(installed) << "after:\n"
-                                 << Described(after) << Joined(answers.Seen());
+                                 << DescribedCounts(before) << "installed:\n"
+                                 << DescribedCounts(installed) << "after:\n"
+                                 << DescribedCounts(after) << Joined(answers.Seen());
         EXPECT_TRUE(FileExists(other)) << "run " << run;
         EXPECT_EQ(std::optional<DWORD>(1), ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, other)) << "run " << run;
     }

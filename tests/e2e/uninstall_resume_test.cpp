@@ -18,7 +18,7 @@ using namespace harness;
 
 namespace {
 
-const char kSharedDlls[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char* const kSharedDlls = kSharedDllsKey;
 const char kOdbcCore[] = "Software\\ODBC\\ODBCINST.INI\\ODBC Core";
 const char kEngine[] = "SOFTWARE\\Borland\\Database Engine";
 const char kQuestion[] = "Are you sure you want to uninstall Ravelin Zozuver?";
@@ -28,32 +28,6 @@ std::string RecordPath() { return WindowsDirectory() + "Ravelin\\rvwunins.tal"; 
 std::string ProgressPath() { return WindowsDirectory() + "Ravelin\\rvwunins.jnl"; }
 // The uninstall's log lines go to the file the harness watches for a kill.
 std::string WatchedLog() { return JoinPath(TempDirectory(), "stnsetup.log"); }
-
-// The usage counts of the registry: SharedDLLs, the ODBC drivers' and core's
-// UsageCount values, the database engine's UseCount.
-std::map<std::string, std::string> Counts() {
-    std::map<std::string, std::string> counts;
-    RegistrySnapshot shared = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kSharedDlls);
-    RegistrySnapshot odbc = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\ODBC");
-    RegistrySnapshot engine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kEngine);
-    auto endsWith = [](const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    };
-    for (const auto& [entry, data] : shared.Entries()) counts["SharedDLLs " + entry] = data;
-    for (const auto& [entry, data] : odbc.Entries()) {
-        if (endsWith(entry, "|UsageCount")) counts["ODBC " + entry] = data;
-    }
-    for (const auto& [entry, data] : engine.Entries()) {
-        if (endsWith(entry, "|UseCount")) counts["BDE " + entry] = data;
-    }
-    return counts;
-}
-
-std::string Described(const std::map<std::string, std::string>& counts) {
-    std::string text;
-    for (const auto& [entry, data] : counts) text += entry + " = " + data + "\n";
-    return text;
-}
 
 // The shared files the record names, in its order.
 std::vector<std::string> RecordedSharedFiles() {
@@ -239,7 +213,7 @@ TEST_P(KilledUninstall, IsCompletedByTheNextOne) {
     WriteTextFile(WindowsDirectory() + "odbc.ini", "[ODBC 32 bit Data Sources]\r\n");
     WriteTextFile(WindowsDirectory() + "odbcinst.ini", "[ODBC 32 bit Drivers]\r\n");
     CountOtherProducts(server);
-    std::map<std::string, std::string> countsBefore = Counts();
+    std::map<std::string, std::string> countsBefore = UsageCounts();
     SoftwareRegistry registryBefore;
     FileSnapshot filesBefore = DriveCFiles();
 
@@ -269,10 +243,10 @@ TEST_P(KilledUninstall, IsCompletedByTheNextOne) {
     EXPECT_FALSE(FileExists(RecordPath()));
     EXPECT_FALSE(FileExists(ProgressPath()));
     EXPECT_FALSE(DirectoryExists(kWorkDirectory));
-    std::map<std::string, std::string> countsAfter = Counts();
+    std::map<std::string, std::string> countsAfter = UsageCounts();
     EXPECT_EQ(countsBefore, countsAfter) << "before:\n"
-                                         << Described(countsBefore) << "after:\n"
-                                         << Described(countsAfter);
+                                         << DescribedCounts(countsBefore) << "after:\n"
+                                         << DescribedCounts(countsAfter);
     std::vector<std::string> left =
         LeftByARoundTrip(filesBefore.ChangesTo(DriveCFiles()), registryBefore.ChangesTo(SoftwareRegistry()));
     EXPECT_TRUE(left.empty()) << Joined(left);
@@ -295,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KilledUninstallWithAnswers, AsksNoDecidedFileAgain) {
     SampleServer server = SampleServer::LayOut();
     CountOtherProducts(server);
-    std::map<std::string, std::string> countsBefore = Counts();
+    std::map<std::string, std::string> countsBefore = UsageCounts();
     RunResult install = server.Setup().WindowsVersion("win95").Answers(AnswerFile::WholeInstallation()).Run();
     ASSERT_ENDED_NORMALLY(install);
     std::vector<std::string> shared = RecordedSharedFiles();
@@ -331,8 +305,8 @@ TEST(KilledUninstallWithAnswers, AsksNoDecidedFileAgain) {
     }
     EXPECT_FALSE(FileExists(RecordPath()));
     EXPECT_FALSE(FileExists(ProgressPath()));
-    std::map<std::string, std::string> countsAfter = Counts();
+    std::map<std::string, std::string> countsAfter = UsageCounts();
     for (const auto& [entry, data] : countsBefore) {
-        EXPECT_EQ(countsAfter[entry], data) << entry << "\nafter:\n" << Described(countsAfter);
+        EXPECT_EQ(countsAfter[entry], data) << entry << "\nafter:\n" << DescribedCounts(countsAfter);
     }
 }

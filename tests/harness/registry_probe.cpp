@@ -192,4 +192,28 @@ std::string OdbcInst(const std::string& section, const std::string& key) {
     return value;
 }
 
+std::map<std::string, std::string> UsageCounts() {
+    std::map<std::string, std::string> counts;
+    RegistrySnapshot shared = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, kSharedDllsKey);
+    RegistrySnapshot odbc = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\ODBC");
+    RegistrySnapshot engine = RegistrySnapshot::Take(HKEY_LOCAL_MACHINE, "Software\\Borland\\Database Engine");
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const auto& [entry, data] : shared.Entries()) counts["SharedDLLs " + entry] = data;
+    for (const auto& [entry, data] : odbc.Entries()) {
+        if (endsWith(entry, "|UsageCount")) counts["ODBC " + entry] = data;
+    }
+    for (const auto& [entry, data] : engine.Entries()) {
+        if (endsWith(entry, "|UseCount")) counts["BDE " + entry] = data;
+    }
+    return counts;
+}
+
+std::string DescribedCounts(const std::map<std::string, std::string>& counts) {
+    std::string text;
+    for (const auto& [entry, data] : counts) text += entry + " = " + data + "\n";
+    return text;
+}
+
 }  // namespace harness

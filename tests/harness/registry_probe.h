@@ -33,6 +33,16 @@ private:
     std::map<std::string, std::string> entries_;
 };
 
+// Where Windows keeps the usage counts of shared files.
+inline constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// The usage counts of the registry, as "SharedDLLs <file>", "ODBC
+// <key>|UsageCount" and "BDE <key>|UseCount" -> "type:data": every SharedDLLs
+// value, the ODBC drivers' and core's counts, the database engine's.
+std::map<std::string, std::string> UsageCounts();
+// The counts a line each ("entry = data"), for a failure's message.
+std::string DescribedCounts(const std::map<std::string, std::string>& counts);
+
 // The driver that an ODBC data source names, in whichever hive
 // SQLWriteDSNToIni put it; nullopt when there is no such source.
 std::optional<std::string> DataSourceDriver(const std::string& name);
