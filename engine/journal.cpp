@@ -86,10 +86,7 @@ std::string FullPath(LPCSTR path) {
 void Append(const std::vector<std::string>& fields) {
     Journal& journal = Current();
     if (journal.file == INVALID_HANDLE_VALUE) return;
-    std::string line = JournalLine(fields);
-    DWORD written = 0;
-    if (!WriteFile(journal.file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-        written != line.size() || !FlushFileBuffers(journal.file)) {
+    if (!WriteJournalLine(journal.file, fields)) {
         DWORD error = GetLastError();
         CloseHandle(journal.file);
         journal.file = INVALID_HANDLE_VALUE;
@@ -408,6 +405,17 @@ std::string JournalLine(const std::vector<std::string>& fields) {
     }
     line += '\n';
     return line;
+}
+
+bool WriteJournalLine(HANDLE file, const std::vector<std::string>& fields) {
+    std::string line = JournalLine(fields);
+    DWORD written = 0;
+    if (!WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) return false;
+    if (written != line.size()) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return false;
+    }
+    return FlushFileBuffers(file) != FALSE;
 }
 
 std::vector<std::vector<std::string>> ReadJournalLines(LPCSTR path) {

@@ -92,3 +92,6 @@ std::string UnescapeJournalField(const std::string& field);
 // missing file has none.
 std::string JournalLine(const std::vector<std::string>& fields);
 std::vector<std::vector<std::string>> ReadJournalLines(LPCSTR path);
+// One line of fields written whole to the open file and flushed to the
+// disk; false, with the Windows error as the last error, when it could not be.
+bool WriteJournalLine(HANDLE file, const std::vector<std::string>& fields);

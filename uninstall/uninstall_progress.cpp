@@ -36,10 +36,7 @@ unsigned long Number(const std::string& text) { return strtoul(text.c_str(), nul
 void Append(const std::vector<std::string>& fields) {
     Progress& progress = Current();
     if (progress.file == INVALID_HANDLE_VALUE) return;
-    std::string line = JournalLine(fields);
-    DWORD written = 0;
-    if (!WriteFile(progress.file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-        written != line.size() || !FlushFileBuffers(progress.file)) {
+    if (!WriteJournalLine(progress.file, fields)) {
         CloseHandle(progress.file);
         progress.file = INVALID_HANDLE_VALUE;
     }
