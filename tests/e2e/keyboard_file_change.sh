@@ -29,12 +29,7 @@ type_text 'share /L:600'
 key_times 4 shift+Tab
 keys Return
 
-wait_for "Would you like to create a new"
-keys y
-wait_for "ODBC was installed."
-keys Return
-wait_for "Quitting"
-keys n
+answer_the_boxes_after_the_copy
 
 ends_with 3010  # AUTOEXEC.BAT changed: restart needed
 

@@ -132,6 +132,18 @@ ends_with() {
   tr -d '\r' <"$log" | sed '/^$/d' | tail -n 1 | grep -q ", exit code $1\.\$" || fail "the log does not end with exit code $1"
 }
 
+# The boxes after the copy of a whole installation: "Would you like to
+# create a new ..." Yes by its accelerator, the ODBC notice's OK by Enter,
+# the last question No by its accelerator.
+answer_the_boxes_after_the_copy() {
+  wait_for "Would you like to create a new"
+  keys y
+  wait_for "ODBC was installed."
+  keys Return
+  wait_for "Quitting"
+  keys n
+}
+
 # A line of the setup log, whole (no pattern); a line of another file (the install
 # record, the result file), whole, and without regard to case (_nocase).
 in_log() { tr -d '\r' <"$log" | grep -qxF -- "$1"; }

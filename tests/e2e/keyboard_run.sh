@@ -42,14 +42,7 @@ type_text 'C:\KEYPROG'
 keys Tab
 type_text 'C:\KEYCFG'
 keys Return
-# The boxes after the copy: Yes by its accelerator, OK by Enter, No by its
-# accelerator.
-wait_for "Would you like to create a new"
-keys y
-wait_for "ODBC was installed."
-keys Return
-wait_for "Quitting"
-keys n
+answer_the_boxes_after_the_copy
 
 ends_with 0
 
